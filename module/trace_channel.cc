@@ -1,0 +1,7 @@
+#include "module/trace_channel.h"
+
+namespace tmquivw {
+
+TraceStream traceChannel("Halvoy", "User Interface", 80);
+
+}  // namespace tmquivw

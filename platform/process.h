@@ -1,0 +1,16 @@
+// Starting programs.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The shell's execute operation with its default verb and no owner window. A bare file name is
+// left to the shell to find. Returns the shell's own result value (above 32 on success).
+uint32_t shellExecute(const char* file, const char* parameters, const char* directory,
+                      int32_t showCommand);
+
+// Starts a command line as WinExec does. Returns the platform's result (above 31 on success).
+uint32_t startProgram(const char* commandLine, int32_t showCommand);
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// What every stand-in of the suite's closed parts shares: finding its configuration, reading it,
+// and appending whole lines to the logs that tests read.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace standin {
+
+// The folder (no trailing backslash) of the module that holds `address`.
+std::string folderOfModuleContaining(const void* address);
+
+// The value of an environment variable, or "" when it is not set.
+std::string environmentValue(const char* name);
+
+// The configuration file: the file named by `variable`, else `fileName` in `folder` when it
+// exists, else "" (no file: built-in defaults apply).
+std::string findConfigFile(const char* variable, const std::string& folder, const char* fileName);
+
+// One key of an INI file. Gives false (and leaves *value alone) when the file or key is missing.
+bool readKey(const std::string& file, const char* section, const char* key, std::string* value);
+// The key read as a decimal integer, or `fallback` when it is missing.
+int32_t readIntKey(const std::string& file, const char* section, const char* key, int32_t fallback);
+
+// A text field of a log line: TAB, CR and LF become one blank so that a line stays one line; a
+// null text is written as NULL. number() gives an integer field in decimal.
+std::string field(const char* text);
+std::string field(const std::string& text);
+std::string number(int64_t value);
+
+// Appends `line` and CR LF to `path` in one write, so that lines of several threads or
+// processes never interleave. Does nothing for an empty path.
+void appendLine(const std::string& path, const std::string& line);
+
+// Appends one TAB-separated line to the call log named by TMQ_CALL_LOG, when it is set.
+void logCall(const char* library, int ordinal, std::initializer_list<std::string> fields);
+
+}  // namespace standin

@@ -1,0 +1,50 @@
+// A program that records how it was started, and exits 0. Built as the navigator stand-in
+// tmqunnav.exe and as tmqprobe.exe, a program that tests and the demo configure as the "other
+// program" of a system.
+//
+// When TMQ_LAUNCH_LOG names a file, it appends one TAB-separated line: its program name, its
+// working directory, its raw command line, then each argument as CommandLineToArgvW splits it
+// (the program itself first).
+#include <string>
+#include <vector>
+
+#include "platform/windows_support.h"
+#include "standins/common/standin_support.h"
+
+#include <shellapi.h>
+
+namespace {
+
+std::string narrow(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::vector<char> buffer(size);
+  WideCharToMultiByte(CP_ACP, 0, text, -1, buffer.data(), size, nullptr, nullptr);
+  return buffer.data();
+}
+
+std::string programName() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string full(path);
+  return full.substr(full.find_last_of("\\/") + 1);
+}
+
+std::string workingDirectory() {
+  char directory[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  return directory;
+}
+
+}  // namespace
+
+int main() {
+  std::string line = standin::field(programName()) + "\t" + standin::field(workingDirectory()) + "\t" +
+                     standin::field(GetCommandLineA());
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; arguments && i < count; ++i) line += "\t" + standin::field(narrow(arguments[i]));
+  LocalFree(arguments);
+  standin::appendLine(standin::environmentValue("TMQ_LAUNCH_LOG"), line);
+  return 0;
+}

@@ -1,0 +1,90 @@
+// The built tmquivw.dll as a loader sees it: its export and import tables, its entry point and
+// the life of its trace channel.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/support/pe_image.h"
+#include "tests/support/standin_fixture.h"
+
+extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void* reserved);
+
+namespace {
+
+using testsupport::executableFolder;
+
+// The entries built so far, by ordinal; every other number from 14 to 78 must stay empty.
+const std::map<int, const char*> kExports = {
+    {17, "startNvg"},
+    {20, "startOther"},
+};
+constexpr int kFirstOrdinal = 14;
+constexpr int kLastOrdinal = 78;
+
+std::string modulePath() { return executableFolder() + "\\tmquivw.dll"; }
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+TEST(ExportTable, CarriesOrdinalsOnlyExactlyAsListed) {
+  const testsupport::PeTables tables = testsupport::readPeTables(modulePath());
+  ASSERT_TRUE(tables.valid) << modulePath();
+  EXPECT_EQ(tables.exportedName, "tmquivw.dll");
+  EXPECT_EQ(tables.nameCount, 0u) << "the export table must carry no names";
+  for (int ordinal = kFirstOrdinal - 4; ordinal <= kLastOrdinal + 4; ++ordinal) {
+    const uint32_t index = ordinal - tables.ordinalBase;
+    const bool inTable = ordinal >= static_cast<int>(tables.ordinalBase) && index < tables.exportAddresses.size();
+    const bool present = inTable && tables.exportAddresses[index] != 0;
+    const bool expected = kExports.count(ordinal) != 0;
+    EXPECT_EQ(present, expected) << "ordinal " << ordinal;
+  }
+}
+
+TEST(ExportTable, ImportsOnlyTheSuiteAndWindowsSystemLibraries) {
+  const testsupport::PeTables tables = testsupport::readPeTables(modulePath());
+  ASSERT_TRUE(tables.valid);
+  const std::string allowed[] = {"tmqcore.dll", "tmqad1.dll",  "msvcrt.dll",  "kernel32.dll",
+                                 "user32.dll",  "shell32.dll", "advapi32.dll", "comdlg32.dll"};
+  for (const std::string& library : tables.importedLibraries)
+    EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), lower(library)), std::end(allowed))
+        << "unexpected import " << library;
+  EXPECT_NE(std::find(tables.importedLibraries.begin(), tables.importedLibraries.end(), "tmqcore.dll"),
+            tables.importedLibraries.end());
+}
+
+class ModuleLifecycle : public testsupport::StandInTest {};
+
+TEST_F(ModuleLifecycle, EachNumberResolvesByOrdinalAndEmptyOnesGiveNothing) {
+  HMODULE module = LoadLibraryA(modulePath().c_str());
+  ASSERT_NE(module, nullptr) << "LoadLibrary failed with " << GetLastError();
+  for (int ordinal = kFirstOrdinal; ordinal <= kLastOrdinal; ++ordinal) {
+    const bool found = GetProcAddress(module, MAKEINTRESOURCEA(ordinal)) != nullptr;
+    EXPECT_EQ(found, kExports.count(ordinal) != 0) << "ordinal " << ordinal;
+  }
+  for (const auto& entry : kExports) EXPECT_EQ(GetProcAddress(module, entry.second), nullptr) << entry.second;
+  FreeLibrary(module);
+}
+
+TEST_F(ModuleLifecycle, LoadAndUnloadBuildAndDestroyTheTraceChannelOnce) {
+  HMODULE module = LoadLibraryA(modulePath().c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(calls("tmqcore"), (std::vector<std::string>{"tmqcore\t1002\tHalvoy\tUser Interface\t80"}));
+  ASSERT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(calls("tmqcore"),
+            (std::vector<std::string>{"tmqcore\t1002\tHalvoy\tUser Interface\t80", "tmqcore\t1004"}));
+  EXPECT_TRUE(traceLines().empty()) << "loading alone writes no trace line";
+}
+
+TEST_F(ModuleLifecycle, EntryPointReportsSuccessForEveryReasonAndDoesNothingElse) {
+  for (unsigned long reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH})
+    EXPECT_EQ(DllMain(nullptr, reason, nullptr), 1) << "reason " << reason;
+  EXPECT_TRUE(calls("tmqcore").empty());
+}
+
+}  // namespace

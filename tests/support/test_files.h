@@ -1,0 +1,56 @@
+// Files, folders, logs and environment for tests that drive the real module under Wine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The folder of the running test program (where the module and the stand-ins are built).
+std::string executableFolder();
+
+// A fresh folder under the temporary folder, removed with all it holds at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+void writeTextFile(const std::string& path, const std::string& content);
+// The file's bytes, or "" when it cannot be read.
+std::string readTextFile(const std::string& path);
+bool fileExists(const std::string& path);
+void makeFolder(const std::string& path);
+void removeFile(const std::string& path);
+
+// The file's lines without their CR LF; none when it is missing.
+std::vector<std::string> readLines(const std::string& path);
+// A log line's TAB-separated fields.
+std::vector<std::string> splitFields(const std::string& line);
+// Waits, at most `timeoutMilliseconds`, until the file holds at least `count` lines, and gives
+// them (fewer when the time ran out).
+std::vector<std::string> waitForLines(const std::string& path, size_t count, int timeoutMilliseconds = 15000);
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::string previous_;
+  bool hadPrevious_;
+};
+
+}  // namespace testsupport
