@@ -1,0 +1,26 @@
+// Reading one registry value.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// Access masks, as the platform numbers them.
+constexpr uint32_t kRegistryQueryValue = 0x0001;  // KEY_QUERY_VALUE
+constexpr uint32_t kRegistryRead = 0x20019;       // KEY_READ
+
+struct RegistryRead {
+  bool keyOpened = false;
+  bool valueRead = false;  // false for a missing value and for one too long for the buffer
+  uint32_t dataSize = 0;   // bytes stored, terminator included, when valueRead
+};
+
+// Opens `keyPath` under `root` with options 0 and `access`, queries `valueName` (null: the
+// key's default value) once into `buffer` of `bufferSize` bytes, and closes the key. The value's
+// type is not examined, and the buffer is not terminated beyond what the value holds.
+RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const char* valueName, uint32_t access,
+                               char* buffer, uint32_t bufferSize);
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+// Resource-only libraries and their string resources.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using ResourceModule = void*;
+
+// Loads a library as a data file, so that none of its code ever runs; only its resources are
+// used. Null when it cannot be loaded.
+ResourceModule loadResourceModule(const char* path);
+
+// Loads string `id` into `buffer` of `size` bytes: cut to fit and always terminated; empty when
+// the string is missing. Gives the number of characters copied.
+int loadString(ResourceModule module, uint32_t id, char* buffer, int size);
+
+void freeResourceModule(ResourceModule module);
+
+}  // namespace platform
