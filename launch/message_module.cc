@@ -1,0 +1,34 @@
+#include "launch/message_module.h"
+
+#include <cstring>
+
+#include "platform/tmqcore.h"
+
+namespace tmquivw {
+
+namespace {
+
+constexpr uint32_t kMessageModulePathSize = 268;
+constexpr char kMessageModuleName[] = "TMQCOMSG.DLL";
+
+}  // namespace
+
+platform::ResourceModule loadMessageModule() {
+  char path[kMessageModulePathSize] = {};
+  uint32_t size = kMessageModulePathSize;
+  if (tmqGetMessageModuleDirectory(path, &size) == 0) {
+    const void* terminator = std::memchr(path, '\0', sizeof path);
+    const size_t length = terminator ? static_cast<const char*>(terminator) - path : sizeof path;
+    // The folder, a backslash, the name and the terminator must fit; a path that would not is
+    // one we cannot load.
+    if (length + 1 + sizeof kMessageModuleName > sizeof path) return nullptr;
+    path[length] = '\\';
+    std::memcpy(path + length + 1, kMessageModuleName, sizeof kMessageModuleName);
+  } else {
+    std::memset(path, 0, sizeof path);
+    std::memcpy(path, kMessageModuleName, sizeof kMessageModuleName);
+  }
+  return platform::loadResourceModule(path);
+}
+
+}  // namespace tmquivw
