@@ -24,4 +24,13 @@ int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 // for the marker: such a launch is refused (traced with the result 5). Always 0.
 int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
 
+// @24: shows the platform's Open dialog, preset to list program files, and puts the chosen file's
+// full path into `file` (at least 260 bytes; its first byte is set to 0 before the dialog opens).
+// `owner`, `title` and `initialDirectory` may be null. `filter` is a list in the dialog's filter
+// format (pairs of texts, each ended by NUL, the list by a second NUL), used unchanged; null gives
+// "all files" and "program files" with the second in force. Gives 0 when a file was chosen, 1
+// otherwise (cancelled, closed, the dialog failed, or `file` is null: then nothing is shown).
+int32_t browseForProgram(void* owner, const char* title, char* file, const char* filter,
+                         const char* initialDirectory) noexcept;
+
 }  // extern "C"

@@ -21,6 +21,7 @@ using testsupport::executableFolder;
 const std::map<int, const char*> kExports = {
     {17, "startNvg"},
     {20, "startOther"},
+    {24, "browseForProgram"},
 };
 constexpr int kFirstOrdinal = 14;
 constexpr int kLastOrdinal = 78;

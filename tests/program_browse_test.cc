@@ -1,0 +1,300 @@
+// browseForProgram through its ordinal, in a real Open dialog: the test finds the dialog window,
+// reads its title and filters, and works it as a person would, from the test's main thread while
+// the call waits on a thread of its own. Needs a display (./x test starts Xvfb).
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "module/tmquivw.h"
+#include "tests/support/standin_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFileTypeList = 0x470;  // the dialog's "files of type" combo box
+constexpr int kFileNameField = 0x47c;
+constexpr auto kWindowTimeout = 20s;
+constexpr char kDialogClass[] = "#32770";
+constexpr char kTitle[] = "Choose the program for this view";
+
+// One browseForProgram call on a thread of its own. The call's texts live here, in shared
+// storage, so that they outlive a call that a failing test has to leave behind.
+class BrowseCall {
+ public:
+  struct Call {
+    std::string title;
+    std::string filter;  // with its inner and closing NULs
+    bool withFilter = false;
+    std::string initialDirectory;
+    bool withFile = true;
+    char file[MAX_PATH] = {};
+    std::atomic<bool> done{false};
+    int32_t result = -1;
+  };
+
+  explicit BrowseCall(std::shared_ptr<Call> call) : call_(std::move(call)) {
+    std::thread([call = call_] {
+      call->result = browseForProgram(nullptr, call->title.empty() ? nullptr : call->title.c_str(), call->withFile ? call->file : nullptr,
+                                      call->withFilter ? call->filter.c_str() : nullptr,
+                                      call->initialDirectory.empty() ? nullptr : call->initialDirectory.c_str());
+      call->done = true;
+    }).detach();
+  }
+
+  // Waits, with a bound, for the call to return.
+  bool waitForResult() const {
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (!call_->done) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+  bool done() const { return call_->done; }
+  int32_t result() const { return call_->result; }
+  std::string file() const { return call_->file; }
+
+ private:
+  std::shared_ptr<Call> call_;
+};
+
+BOOL CALLBACK collectDialog(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::strcmp(className, kDialogClass) == 0)
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> dialogsOfThisProcess() {
+  std::vector<HWND> dialogs;
+  EnumWindows(collectDialog, reinterpret_cast<LPARAM>(&dialogs));
+  return dialogs;
+}
+
+// The first dialog of this process that is not in `known`; null when none appears in time.
+HWND waitForNewDialog(const std::vector<HWND>& known = {}) {
+  const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (HWND dialog : dialogsOfThisProcess()) {
+      bool seen = false;
+      for (HWND old : known) seen = seen || old == dialog;
+      if (!seen) return dialog;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return nullptr;
+}
+
+std::string windowText(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> fileTypes(HWND dialog) {
+  std::vector<std::string> types;
+  const LRESULT count = SendDlgItemMessageA(dialog, kFileTypeList, CB_GETCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    char text[512] = {};
+    SendDlgItemMessageA(dialog, kFileTypeList, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    types.push_back(text);
+  }
+  return types;
+}
+
+int selectedFileType(HWND dialog) {
+  return static_cast<int>(SendDlgItemMessageA(dialog, kFileTypeList, CB_GETCURSEL, 0, 0));
+}
+
+void press(HWND dialog, int button) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
+
+void typeFileNameAndOpen(HWND dialog, const std::string& name) {
+  SetDlgItemTextA(dialog, kFileNameField, name.c_str());
+  press(dialog, IDOK);
+}
+
+std::string messageString(UINT id) {
+  HMODULE messages = LoadLibraryExA("TMQCOMSG.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  char text[256] = {};
+  if (messages) {
+    LoadStringA(messages, id, text, sizeof text);
+    FreeLibrary(messages);
+  }
+  return text;
+}
+
+// The build folder's artifacts folder, where the dialog's screenshot is kept.
+std::string artifactsFolder() {
+  const std::string bin = testsupport::executableFolder();
+  const std::string folder = bin.substr(0, bin.find_last_of("\\/")) + "\\artifacts";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+// Saves the whole screen as a PNG with ImageMagick's import, a Linux program that Wine starts for
+// us. Its process cannot be waited for from here, so the test waits for the file instead.
+bool saveScreenshot(const std::string& windowsPath) {
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return false;
+  wchar_t widePath[MAX_PATH] = {};
+  MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, widePath, MAX_PATH);
+  char* unixPath = toUnix(widePath);
+  if (!unixPath) return false;
+  std::string command = std::string("import -window root ") + unixPath;
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  DeleteFileA(windowsPath.c_str());
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA("Z:\\usr\\bin\\import", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Done when the file has a size that no longer grows.
+  LONGLONG lastSize = -1;
+  const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(300ms);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(windowsPath.c_str(), GetFileExInfoStandard, &data)) continue;
+    const LONGLONG size = (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size > 0 && size == lastSize) return true;
+    lastSize = size;
+  }
+  return false;
+}
+
+class ProgramBrowse : public testsupport::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    program_ = temp().file("viewer.exe");
+    testsupport::writeTextFile(program_, "MZ");
+  }
+
+  // A call with the test's title and folder, the buffer prefilled so a missed reset shows.
+  std::shared_ptr<BrowseCall::Call> newCall() const {
+    auto call = std::make_shared<BrowseCall::Call>();
+    call->title = kTitle;
+    call->initialDirectory = temp().path();
+    std::strcpy(call->file, "left over from before");
+    return call;
+  }
+
+  // Ends a call that a test left open, so that no dialog outlives its test.
+  void TearDown() override {
+    for (HWND dialog : dialogsOfThisProcess()) press(dialog, IDCANCEL);
+    StandInTest::TearDown();
+  }
+
+  std::string program_;
+};
+
+TEST_F(ProgramBrowse, OpensWithTheTitleAndTheProgramFilterAndGivesTheChosenFile) {
+  BrowseCall browse(newCall());
+  HWND dialog = waitForNewDialog();
+  ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
+
+  EXPECT_EQ(windowText(dialog), kTitle);
+  const std::vector<std::string> expectedTypes = {messageString(1300), messageString(1301)};
+  ASSERT_FALSE(expectedTypes[1].empty()) << "TMQCOMSG.DLL should be beside the test";
+  EXPECT_EQ(fileTypes(dialog), expectedTypes);
+  EXPECT_EQ(selectedFileType(dialog), 1) << "the program-files filter should be in force";
+
+  // Let the dialog paint before it is photographed.
+  std::this_thread::sleep_for(1s);
+  const std::string screenshot = artifactsFolder() + "\\browse-dialog.png";
+  EXPECT_TRUE(saveScreenshot(screenshot)) << screenshot;
+
+  typeFileNameAndOpen(dialog, program_);
+  ASSERT_TRUE(browse.waitForResult()) << "the dialog did not close with an existing file";
+  EXPECT_EQ(browse.result(), 0);
+  EXPECT_EQ(lstrcmpiA(browse.file().c_str(), program_.c_str()), 0) << browse.file();
+}
+
+TEST_F(ProgramBrowse, CancelGivesOneAndAnEmptyBuffer) {
+  BrowseCall browse(newCall());
+  HWND dialog = waitForNewDialog();
+  ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
+
+  press(dialog, IDCANCEL);
+  ASSERT_TRUE(browse.waitForResult());
+  EXPECT_EQ(browse.result(), 1);
+  EXPECT_EQ(browse.file(), "");
+}
+
+TEST_F(ProgramBrowse, AFileThatDoesNotExistKeepsTheDialogOpen) {
+  BrowseCall browse(newCall());
+  HWND dialog = waitForNewDialog();
+  ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
+
+  typeFileNameAndOpen(dialog, temp().file("no such program.exe"));
+  // The dialog answers with a box of its own saying that the file does not exist.
+  HWND complaint = waitForNewDialog({dialog});
+  ASSERT_NE(complaint, nullptr) << "the dialog should have refused the name";
+  press(complaint, IDOK);
+
+  EXPECT_FALSE(browse.done()) << "the dialog closed with a file that does not exist";
+  EXPECT_TRUE(IsWindow(dialog));
+  press(dialog, IDCANCEL);
+  ASSERT_TRUE(browse.waitForResult());
+  EXPECT_EQ(browse.result(), 1);
+  EXPECT_EQ(browse.file(), "");
+}
+
+TEST_F(ProgramBrowse, UsesTheCallersFilterUnchanged) {
+  auto call = newCall();
+  call->withFilter = true;
+  call->filter = std::string("Viewers\0*.exe\0Everything\0*\0", 28);
+  BrowseCall browse(call);
+  HWND dialog = waitForNewDialog();
+  ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
+
+  EXPECT_EQ(fileTypes(dialog), (std::vector<std::string>{"Viewers", "Everything"}));
+  EXPECT_EQ(selectedFileType(dialog), 1);
+  typeFileNameAndOpen(dialog, program_);
+  ASSERT_TRUE(browse.waitForResult());
+  EXPECT_EQ(browse.result(), 0);
+  EXPECT_EQ(lstrcmpiA(browse.file().c_str(), program_.c_str()), 0) << browse.file();
+}
+
+TEST_F(ProgramBrowse, WithoutTheMessageModuleTheDialogStillOpens) {
+  setCore("Directories", "MessageModule", temp().path().c_str());
+  BrowseCall browse(newCall());
+  HWND dialog = waitForNewDialog();
+  ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
+
+  EXPECT_EQ(windowText(dialog), kTitle);
+  for (const std::string& type : fileTypes(dialog)) EXPECT_EQ(type, "") << "names come only from the module";
+  press(dialog, IDCANCEL);
+  ASSERT_TRUE(browse.waitForResult());
+  EXPECT_EQ(browse.result(), 1);
+}
+
+TEST_F(ProgramBrowse, ANullFileBufferShowsNothing) {
+  auto call = newCall();
+  call->withFile = false;
+  BrowseCall browse(call);
+  // A dialog would keep the call waiting; TearDown then cancels it.
+  ASSERT_TRUE(browse.waitForResult()) << "a dialog was shown without a file buffer";
+  EXPECT_EQ(browse.result(), 1);
+}
+
+}  // namespace
