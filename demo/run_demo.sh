@@ -7,7 +7,7 @@ build=$1
 suite="$build/demo/suite"
 rm -rf "$build/demo"
 mkdir -p "$suite"
-cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqunnav.exe,tmqprobe.exe,tmqview.exe} "$suite/"
+cp "$build"/bin/{tmquivw.dll,tmqcore.dll,TMQCOMSG.DLL,tmqunnav.exe,tmqprobe.exe,tmqview.exe} "$suite/"
 
 win() { winepath -w "$1" 2>/dev/null; }
 trace="$build/demo/trace.log"

@@ -50,6 +50,12 @@ PeTables readPeTables(const std::string& path) {
         return rva - section.VirtualAddress + section.PointerToRawData;
     return UINT32_MAX;
   };
+  auto isCode = [&](uint32_t rva) {
+    for (const IMAGE_SECTION_HEADER& section : sections)
+      if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.Misc.VirtualSize)
+        return (section.Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0;
+    return false;
+  };
 
   const IMAGE_DATA_DIRECTORY& exportDirectory = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   if (exportDirectory.VirtualAddress != 0) {
@@ -62,6 +68,7 @@ PeTables readPeTables(const std::string& path) {
       uint32_t address = 0;
       if (!image.read(fileOffset(exports.AddressOfFunctions) + i * 4, &address)) return tables;
       tables.exportAddresses.push_back(address);
+      tables.exportIsCode.push_back(isCode(address));
     }
   }
 
