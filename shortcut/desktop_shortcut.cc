@@ -113,13 +113,12 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
       (hasProfile && std::strlen(emulatorProfile) > kProfileBufferSize - 1))
     return platform::kErrorFilenameExceedsRange;
 
-  std::string chosenName;
   std::string path;
   for (int n = 1;; ++n) {
-    chosenName = name;
-    if (n >= 2) chosenName += " (" + std::to_string(n) + ")";
+    const std::string suffix = n >= 2 ? " (" + std::to_string(n) + ")" : "";
+    const std::string chosenName = name + suffix;
     if (nameOut) std::memcpy(nameOut, chosenName.c_str(), chosenName.size() + 1);
-    path = std::string(desktop) + "\\" + chosenName + kExtension;
+    path = base + suffix + kExtension;
     uint32_t error = 0;
     const Claim outcome = claim(path, &error);
     if (outcome == Claim::Created) break;
