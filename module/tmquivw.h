@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// The shortcut record class, @50 to @78: its members are bound by ordinal like the functions.
+#include "shortcut/pi_ui_kvl.h"
+
 extern "C" {
 
 // @17: starts the navigator "tmqunnav.exe" for a host system, with the suite's install directory
@@ -23,6 +26,20 @@ int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 // by the system name. A system name holding a double quote, & | < > ^, CR or LF is never put in
 // for the marker: such a launch is refused (traced with the result 5). Always 0.
 int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
+
+// @23: puts a new system shortcut file for a host system on the current user's desktop (the
+// per-user "Shell Folders" value "Desktop"): "NAME.KVL", or the first free of "NAME (2).KVL" to
+// "NAME (99).KVL". The free name is claimed by creating the file exclusively, so callers at the
+// same time never share one. Null texts give empty values; the emulator profile is upper-cased
+// (a to z); `reserved` is never read. `nameOut` receives the name with its suffix (room for the
+// name and 6 bytes), `pathOut` the file's path (260 bytes), each when not null.
+// Results: 0 created; 1 not available (core item 4001) or all 99 names taken; 2 no desktop
+// folder; 123 a name that is empty, ".", "..", holds \ / : or a control character, or is a
+// device name; 206 a path over 259 characters or a profile over 2047; else the platform's error
+// of the claim or of the save (a save that wrote nothing removes the empty file again).
+uint32_t createSystemShortcut(const char* name, const char* environment, const char* systemName, int32_t defaultView,
+                              const char* otherViewCmd, const char* otherViewMenu, int32_t reserved,
+                              const char* emulatorProfile, char* nameOut, char* pathOut) noexcept;
 
 // @24: shows the platform's Open dialog, preset to list program files, and puts the chosen file's
 // full path into `file` (at least 260 bytes; its first byte is set to 0 before the dialog opens).

@@ -9,6 +9,7 @@ namespace platform {
 // The platform's error codes that the module acts on by number.
 constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorFileExists = 80;
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorInvalidName = 123;
@@ -35,6 +36,13 @@ struct NewFile {
 };
 // Creates `path` exclusively (never opens what is already there) and closes it again.
 NewFile createNewFile(const char* path);
+
+// 0 when the attributes of what is at `path` can be read, else the platform's error code (a
+// file pending deletion gives kErrorAccessDenied, though it is there).
+uint32_t attributesReadError(const char* path);
+
+// Whether `path` is a file that holds no bytes.
+bool isEmptyFile(const char* path);
 
 // Removes a file; false when it could not be removed.
 bool removeFile(const char* path);

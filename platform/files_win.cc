@@ -32,6 +32,16 @@ NewFile createNewFile(const char* path) {
   return {0, GetFileType(file.get()) == FILE_TYPE_DISK};
 }
 
+uint32_t attributesReadError(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 0 : GetLastError();
+}
+
+bool isEmptyFile(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return GetFileAttributesExA(path, GetFileExInfoStandard, &data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         data.nFileSizeLow == 0 && data.nFileSizeHigh == 0;
+}
+
 bool removeFile(const char* path) { return DeleteFileA(path) != FALSE; }
 
 uint32_t copyFileNoReplace(const char* from, const char* to) {

@@ -16,5 +16,6 @@ struct Command {
 
 std::vector<Command> launchCommands();
 std::vector<Command> browseCommands();
+std::vector<Command> shortcutCommands();
 
 }  // namespace tmqview

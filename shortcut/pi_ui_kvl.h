@@ -1,0 +1,81 @@
+// PiUiKVL: one system shortcut file and, in memory, the six values it stores.
+//
+// The file is an INI file with one section "QRDALSYSTEM" and the keys "QRDALENV", "SystemName",
+// "DefaultView", "OtherViewCmd", "OtherViewMenu" and "T7KProfile", read and written with the
+// platform's private-profile operations. The file path itself is not stored in the file.
+//
+// The class is exported by ordinal with all its members, its virtual-function table included,
+// and callers construct records themselves, on the stack or the heap: the layout below is part
+// of the contract. Members are noexcept, like every export of the module.
+//
+// Text fields keep the text and the firstAttribute of what their setter (or the path
+// constructor) was given; their secondAttribute is always 1. Getters return copies.
+#pragma once
+
+#include <cstdint>
+
+#include "common/pi_string.h"
+
+class PiUiKVL {
+ public:
+  PiUiKVL() noexcept;                                  // every text empty, default view 1
+  explicit PiUiKVL(const PiString& fileName) noexcept;
+  PiUiKVL(const PiUiKVL& other) noexcept;              // all seven fields, texts with both attributes
+  virtual ~PiUiKVL() noexcept;
+  // Copies all seven fields, each text with its firstAttribute; nothing when given itself.
+  PiUiKVL& operator=(const PiUiKVL& other) noexcept;
+
+  // 1 when the file paths are equal, ignoring the case of ASCII letters, else 0. No other
+  // field counts, and paths are not normalised.
+  int32_t operator==(const PiUiKVL& other) const noexcept;
+  int32_t operator!=(const PiUiKVL& other) const noexcept;
+
+  void setFileName(const PiString& fileName) noexcept;
+  PiString getFileName() const noexcept;
+  void setEnvironment(const PiString& environment) noexcept;
+  PiString getEnvironment() const noexcept;
+  void setSystemName(const PiString& systemName) noexcept;
+  PiString getSystemName() const noexcept;
+  // Stored unchanged, 0 included.
+  void setDefaultView(int32_t defaultView) noexcept;
+  int32_t getDefaultView() const noexcept;
+  // Leading blanks, an optional sign, then decimal digits (wrapping at 32 bits); no number, or
+  // 0, gives 1.
+  void setDefaultViewText(const PiString& text) noexcept;
+  // The default view as unsigned decimal text, in full.
+  PiString getDefaultViewText() const noexcept;
+  void setOtherViewCmd(const PiString& otherViewCmd) noexcept;
+  PiString getOtherViewCmd() const noexcept;
+  void setOtherViewMenu(const PiString& otherViewMenu) noexcept;
+  PiString getOtherViewMenu() const noexcept;
+  void setEmulatorProfile(const PiString& emulatorProfile) noexcept;
+  PiString getEmulatorProfile() const noexcept;
+
+  // One key of the file's section, at most 511 characters; `defaultText` when the file, the
+  // section or the key is missing.
+  PiString readValue(const char* key, const char* defaultText) const noexcept;
+  // Fills the record from the file: 0. When nothing exists at the file path, the record is
+  // reset to a default-constructed one (its path included) and the result is 2. A file name
+  // without a folder is looked for in the Windows folder, where the private-profile
+  // operations read it.
+  uint32_t load() noexcept;
+  // Writes the six keys in order and stops at the first write that fails: 0, or the
+  // platform's error code of that write. A value holding CR or LF is refused with 87.
+  uint32_t save() const noexcept;
+
+ private:
+  PiString fileName_;
+  PiString environment_;
+  PiString systemName_;
+  int32_t defaultView_;
+  PiString otherViewCmd_;
+  PiString otherViewMenu_;
+  PiString emulatorProfile_;
+};
+
+#if defined(__i386__) && defined(__MINGW32__)
+// The size other modules were built against (g++ 12, 32-bit Windows): the table pointer, six
+// texts and the default view. Field offsets are pinned by the record tests (offsetof does not
+// apply to a class with a virtual function).
+static_assert(sizeof(PiUiKVL) == 200, "PiUiKVL layout changed");
+#endif

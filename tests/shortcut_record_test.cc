@@ -1,0 +1,380 @@
+// PiUiKVL through its ordinals, constructed here on the stack as the suite's modules do: the
+// attribute rules of its texts, copying and comparison, and its file as the private-profile
+// operations read and write it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "module/tmquivw.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using testsupport::readTextFile;
+using testsupport::TempDir;
+using testsupport::writeTextFile;
+
+void expectText(const PiString& value, const std::string& text, int32_t first, int32_t second) {
+  EXPECT_EQ(value.text(), text);
+  EXPECT_EQ(value.firstAttribute(), first) << "\"" << text << "\"";
+  EXPECT_EQ(value.secondAttribute(), second) << "\"" << text << "\"";
+}
+
+std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The text fields besides the file path, each with its setter and getter.
+struct TextField {
+  const char* key;
+  void (PiUiKVL::*set)(const PiString&) noexcept;
+  PiString (PiUiKVL::*get)() const noexcept;
+};
+const TextField kTextFields[] = {
+    {"QRDALENV", &PiUiKVL::setEnvironment, &PiUiKVL::getEnvironment},
+    {"SystemName", &PiUiKVL::setSystemName, &PiUiKVL::getSystemName},
+    {"OtherViewCmd", &PiUiKVL::setOtherViewCmd, &PiUiKVL::getOtherViewCmd},
+    {"OtherViewMenu", &PiUiKVL::setOtherViewMenu, &PiUiKVL::getOtherViewMenu},
+    {"T7KProfile", &PiUiKVL::setEmulatorProfile, &PiUiKVL::getEmulatorProfile},
+};
+
+// A record whose every field differs from its default, with a firstAttribute of its own on each
+// text.
+PiUiKVL filledRecord(const std::string& path) {
+  PiUiKVL record(PiString(path.c_str(), 11, 12));
+  int32_t attribute = 20;
+  for (const TextField& field : kTextFields)
+    (record.*field.set)(PiString((std::string("v-") + field.key).c_str(), ++attribute, 99));
+  record.setDefaultView(42);
+  return record;
+}
+
+void expectSameValues(const PiUiKVL& actual, const PiUiKVL& expected) {
+  expectText(actual.getFileName(), expected.getFileName().text(), expected.getFileName().firstAttribute(), 1);
+  for (const TextField& field : kTextFields) {
+    const PiString want = (expected.*field.get)();
+    expectText((actual.*field.get)(), want.text(), want.firstAttribute(), 1);
+  }
+  EXPECT_EQ(actual.getDefaultView(), expected.getDefaultView());
+}
+
+TEST(ShortcutRecord, DefaultRecordHasEmptyTextsAndViewOne) {
+  const PiUiKVL record;
+  expectText(record.getFileName(), "", 0, 1);
+  for (const TextField& field : kTextFields) expectText((record.*field.get)(), "", 0, 1);
+  EXPECT_EQ(record.getDefaultView(), 1);
+  expectText(record.getDefaultViewText(), "1", 0, 1);
+}
+
+TEST(ShortcutRecord, TextsKeepTheTextAndFirstAttributeAndAlwaysCarrySecondAttributeOne) {
+  const PiString given("value", 5, 7);
+  const PiUiKVL withPath(given);
+  expectText(withPath.getFileName(), "value", 5, 1);
+
+  PiUiKVL record;
+  record.setFileName(given);
+  expectText(record.getFileName(), "value", 5, 1);
+  for (const TextField& field : kTextFields) {
+    SCOPED_TRACE(field.key);
+    (record.*field.set)(given);
+    expectText((record.*field.get)(), "value", 5, 1);
+  }
+  expectText(given, "value", 5, 7);  // the argument is left as it was
+
+  // Texts the record makes itself are new values.
+  record.setDefaultView(7);
+  expectText(record.getDefaultViewText(), "7", 0, 1);
+  expectText(record.readValue("QRDALENV", "fallback"), "fallback", 0, 1);
+}
+
+TEST(ShortcutRecord, CopyAndAssignmentCarryAllSevenFields) {
+  const PiUiKVL source = filledRecord("C:\\x\\a.kvl");
+  const PiUiKVL copy(source);
+  expectSameValues(copy, source);
+
+  PiUiKVL assigned(PiString("other", 3, 4));
+  assigned.setDefaultView(5);
+  assigned = source;
+  expectSameValues(assigned, source);
+
+  PiUiKVL self = filledRecord("C:\\x\\self.kvl");
+  PiUiKVL& result = (self = self);
+  EXPECT_EQ(&result, &self);
+  expectSameValues(self, filledRecord("C:\\x\\self.kvl"));
+}
+
+struct EqualityCase {
+  const char* left;
+  const char* right;
+  bool sameValues;
+  int32_t equal;
+};
+const EqualityCase kEqualityCases[] = {
+    {"C:\\Desk\\A.KVL", "c:\\desk\\a.kvl", false, 1},
+    {"C:\\Desk\\A.KVL", "C:\\Desk\\A.KVL", false, 1},
+    {"C:\\Desk\\A.KVL", "C:\\Desk\\B.KVL", true, 0},
+    {"C:\\Desk\\A.KVL", "C:\\Desk\\.\\A.KVL", true, 0},  // not normalised
+    {"A.KVL", "A.KVL ", true, 0},
+    {"", "", false, 1},
+    {"\xC4.kvl", "\xE4.kvl", true, 0},  // only ASCII letters match across case
+};
+
+TEST(ShortcutRecord, EqualityComparesThePathsAloneIgnoringAsciiCase) {
+  for (const EqualityCase& c : kEqualityCases) {
+    SCOPED_TRACE(std::string(c.left) + " vs " + c.right);
+    PiUiKVL left(PiString(c.left));
+    PiUiKVL right(PiString(c.right));
+    left.setSystemName(PiString("SYS1"));
+    right.setSystemName(PiString(c.sameValues ? "SYS1" : "SYS2"));
+    right.setDefaultView(c.sameValues ? 1 : 9);
+    EXPECT_EQ(left == right, c.equal);
+    EXPECT_EQ(left != right, 1 - c.equal);
+  }
+}
+
+// What other modules were compiled against: the table pointer first, pointing into the table
+// exported as data, whose first slot is the exported destructor, then the fields in order.
+TEST(ShortcutRecord, LayoutMatchesTheExportedTableAndFieldOrder) {
+  HMODULE module = GetModuleHandleA("tmquivw.dll");
+  ASSERT_NE(module, nullptr);
+  const PiUiKVL record = filledRecord("path");
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  void* const* table = *reinterpret_cast<void* const* const*>(bytes);
+  const char* exportedTable = reinterpret_cast<const char*>(GetProcAddress(module, MAKEINTRESOURCEA(51)));
+  // The table object holds the offset to the top and the type information before its slots.
+  EXPECT_EQ(reinterpret_cast<const char*>(table), exportedTable + 2 * sizeof(void*));
+  EXPECT_EQ(table[0], reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(53))));
+
+  auto textAt = [&](size_t offset) { return std::string(reinterpret_cast<const PiString*>(bytes + offset)->text()); };
+  EXPECT_EQ(textAt(4), "path");
+  EXPECT_EQ(textAt(36), "v-QRDALENV");
+  EXPECT_EQ(textAt(68), "v-SystemName");
+  EXPECT_EQ(*reinterpret_cast<const int32_t*>(bytes + 100), 42);
+  EXPECT_EQ(textAt(104), "v-OtherViewCmd");
+  EXPECT_EQ(textAt(136), "v-OtherViewMenu");
+  EXPECT_EQ(textAt(168), "v-T7KProfile");
+}
+
+TEST(ShortcutRecord, HeapRecordIsDestroyedThroughItsVirtualDestructor) {
+  PiUiKVL* record = new PiUiKVL(filledRecord("heap"));
+  EXPECT_STREQ(record->getFileName().text(), "heap");
+  delete record;  // through the deleting destructor in the exported table
+}
+
+struct ViewTextCase {
+  const char* text;
+  int32_t view;
+};
+const ViewTextCase kViewTexts[] = {
+    {"", 1},          {"0", 1},           {"abc", 1},          {"12abc", 12},
+    {"  7", 7},       {"+8", 8},          {"-0", 1},           {"999", 999},
+    {"1000", 1000},   {"-5", -5},         {"4294967295", -1},  {"2147483648", INT32_MIN},
+    {"4294967297", 1}, {"4294967296", 1}, {"\t\n 3x", 3},      {"- 4", 1},
+};
+
+TEST(ShortcutRecord, DefaultViewTextReadsTheLeadingNumberWrappingAt32BitsAndNeverZero) {
+  for (const ViewTextCase& c : kViewTexts) {
+    PiUiKVL record;
+    record.setDefaultView(77);
+    record.setDefaultViewText(PiString(c.text));
+    EXPECT_EQ(record.getDefaultView(), c.view) << "\"" << c.text << "\"";
+  }
+}
+
+class ShortcutFile : public ::testing::Test {
+ protected:
+  std::string file(const char* name) const { return temp_.file(name); }
+  TempDir temp_;
+};
+
+TEST_F(ShortcutFile, SavingANewFileWritesTheSectionAndSixKeysInOrder) {
+  const std::string path = file("new.KVL");
+  PiUiKVL record{PiString(path.c_str())};
+  EXPECT_EQ(record.save(), 0u);
+  EXPECT_EQ(readTextFile(path), crlfLines({"[QRDALSYSTEM]", "QRDALENV=", "SystemName=", "DefaultView=1",
+                                           "OtherViewCmd=", "OtherViewMenu=", "T7KProfile="}));
+
+  const std::string filledPath = file("filled.KVL");
+  PiUiKVL filled = filledRecord(filledPath);
+  EXPECT_EQ(filled.save(), 0u);
+  EXPECT_EQ(readTextFile(filledPath),
+            crlfLines({"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName", "DefaultView=42",
+                       "OtherViewCmd=v-OtherViewCmd", "OtherViewMenu=v-OtherViewMenu", "T7KProfile=v-T7KProfile"}));
+}
+
+TEST_F(ShortcutFile, SavingAnExistingFileReplacesAndAddsItsKeysAndKeepsEverythingElse) {
+  const std::string path = file("old.KVL");
+  writeTextFile(path, crlfLines({"; a comment", "[Other]", "A=1", "[qrdalsystem]", "systemname=OLD", "Keep=yes",
+                                 "[Last]", "B=2"}));
+  PiUiKVL record{PiString(path.c_str())};
+  record.setSystemName(PiString("NEW"));
+  record.setEnvironment(PiString("ENV"));
+  EXPECT_EQ(record.save(), 0u);
+  EXPECT_EQ(readTextFile(path),
+            crlfLines({"; a comment", "[Other]", "A=1", "[qrdalsystem]", "systemname=NEW", "Keep=yes", "QRDALENV=ENV",
+                       "DefaultView=1", "OtherViewCmd=", "OtherViewMenu=", "T7KProfile=", "[Last]", "B=2"}));
+}
+
+TEST_F(ShortcutFile, LoadReadsEveryKeyWhateverTheCaseOfSectionAndKeys) {
+  const std::string path = file("read.KVL");
+  writeTextFile(path, crlfLines({"[qrdalSystem]", "qrdalenv=E1", "SYSTEMNAME=SYS1", "defaultview=12",
+                                 "OtherViewCmd=prog.exe /s=%[Ss]", "OtherViewMenu=My view", "t7kprofile=C:\\P\\A.WS"}));
+  PiUiKVL record{PiString(path.c_str(), 6, 9)};
+  EXPECT_EQ(record.load(), 0u);
+  expectText(record.getFileName(), path, 6, 1);
+  expectText(record.getEnvironment(), "E1", 0, 1);
+  expectText(record.getSystemName(), "SYS1", 0, 1);
+  EXPECT_EQ(record.getDefaultView(), 12);
+  expectText(record.getOtherViewCmd(), "prog.exe /s=%[Ss]", 0, 1);
+  expectText(record.getOtherViewMenu(), "My view", 0, 1);
+  expectText(record.getEmulatorProfile(), "C:\\P\\A.WS", 0, 1);
+}
+
+TEST_F(ShortcutFile, LoadGivesEmptyTextsForMissingKeysAndReadsTheDefaultViewAsTheRecordDoes) {
+  const struct {
+    const char* line;  // the DefaultView line, or none
+    int32_t view;
+  } cases[] = {{nullptr, 1}, {"DefaultView=", 1}, {"DefaultView=0", 1}, {"DefaultView=abc", 1},
+               {"DefaultView=12abc", 12}, {"DefaultView=4294967291", -5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "(no DefaultView)");
+    const std::string path = file("partial.KVL");
+    std::vector<std::string> lines = {"[QRDALSYSTEM]", "SystemName=SYS1"};
+    if (c.line) lines.push_back(c.line);
+    writeTextFile(path, crlfLines(lines));
+    PiUiKVL record = filledRecord(path);
+    EXPECT_EQ(record.load(), 0u);
+    EXPECT_EQ(record.getDefaultView(), c.view);
+    EXPECT_STREQ(record.getSystemName().text(), "SYS1");
+    EXPECT_STREQ(record.getEnvironment().text(), "");
+    EXPECT_STREQ(record.getOtherViewCmd().text(), "");
+    EXPECT_STREQ(record.getOtherViewMenu().text(), "");
+    EXPECT_STREQ(record.getEmulatorProfile().text(), "");
+  }
+}
+
+TEST_F(ShortcutFile, ReadsCutValuesAt511AndDropSurroundingBlanksAndOnePairOfQuotes) {
+  const std::string path = file("long.KVL");
+  const std::string longValue(600, 'v');
+  writeTextFile(path, crlfLines({"[QRDALSYSTEM]", "QRDALENV=" + longValue, "SystemName=  'SYS 1'  ",
+                                 "OtherViewCmd=\"open", "OtherViewMenu=\"Menu\""}));
+  PiUiKVL record{PiString(path.c_str())};
+  EXPECT_EQ(record.load(), 0u);
+  EXPECT_EQ(record.getEnvironment().text(), longValue.substr(0, 511));
+  EXPECT_STREQ(record.getSystemName().text(), "SYS 1");
+  EXPECT_STREQ(record.getOtherViewCmd().text(), "\"open");
+  EXPECT_STREQ(record.getOtherViewMenu().text(), "Menu");
+  expectText(record.readValue("QRDALENV", ""), longValue.substr(0, 511), 0, 1);
+  expectText(record.readValue("Missing", "dflt"), "dflt", 0, 1);
+}
+
+TEST_F(ShortcutFile, DefaultViewsRoundTripAsTheSame32BitValueExceptZero) {
+  for (int32_t view : {0, 1, 999, 1000, 123456789, INT32_MAX, -1, -5, INT32_MIN}) {
+    SCOPED_TRACE(view);
+    const std::string path = file("view.KVL");
+    PiUiKVL written{PiString(path.c_str())};
+    written.setDefaultView(view);
+    ASSERT_EQ(written.save(), 0u);
+    EXPECT_EQ(testsupport::readLines(path)[3], "DefaultView=" + std::to_string(static_cast<uint32_t>(view)));
+    PiUiKVL read{PiString(path.c_str())};
+    EXPECT_EQ(read.load(), 0u);
+    EXPECT_EQ(read.getDefaultView(), view == 0 ? 1 : view);
+  }
+}
+
+TEST_F(ShortcutFile, LoadFromAMissingPathResetsTheWholeRecordAndGivesTwo) {
+  const std::string missing = file("missing.KVL");
+  PiUiKVL record = filledRecord(missing);
+  EXPECT_EQ(record.load(), 2u);
+  expectSameValues(record, PiUiKVL());
+  // The path is now empty, which names nothing.
+  EXPECT_EQ(record.load(), 2u);
+  expectSameValues(record, PiUiKVL());
+}
+
+TEST_F(ShortcutFile, LoadFromAFolderOrAFileWithoutTheSectionGivesDefaultsAndZero) {
+  const std::string other = file("other.KVL");
+  writeTextFile(other, crlfLines({"[Elsewhere]", "SystemName=SYS1"}));
+  for (const std::string& path : {temp_.path(), other}) {
+    SCOPED_TRACE(path);
+    PiUiKVL record = filledRecord(path);
+    EXPECT_EQ(record.load(), 0u);
+    PiUiKVL expected{PiString(path.c_str(), 11, 0)};
+    expectSameValues(record, expected);
+  }
+}
+
+// A name without a folder is where the private-profile operations read it, in the Windows
+// folder, and not in the current directory.
+TEST_F(ShortcutFile, LoadTestsABareFileNameInTheWindowsFolder) {
+  char windows[MAX_PATH] = {};
+  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId()) + ".KVL";
+  const std::string inWindows = std::string(windows) + "\\" + name;
+
+  writeTextFile(name, crlfLines({"[QRDALSYSTEM]", "SystemName=CURRENT"}));  // current directory
+  PiUiKVL onlyInCurrent = filledRecord(name);
+  EXPECT_EQ(onlyInCurrent.load(), 2u);
+  EXPECT_STREQ(onlyInCurrent.getFileName().text(), "");
+
+  writeTextFile(inWindows, crlfLines({"[QRDALSYSTEM]", "SystemName=WINDOWS"}));
+  PiUiKVL inBoth{PiString(name.c_str())};
+  EXPECT_EQ(inBoth.load(), 0u);
+  EXPECT_STREQ(inBoth.getSystemName().text(), "WINDOWS");
+  testsupport::removeFile(name);
+
+  PiUiKVL onlyInWindows{PiString(name.c_str())};
+  EXPECT_EQ(onlyInWindows.load(), 0u);
+  EXPECT_STREQ(onlyInWindows.getSystemName().text(), "WINDOWS");
+  testsupport::removeFile(inWindows);
+}
+
+TEST_F(ShortcutFile, SaveStopsAtAValueWithALineBreakWithInvalidParameter) {
+  const struct {
+    const TextField* field;
+    const char* value;
+    std::vector<std::string> written;
+  } cases[] = {
+      {&kTextFields[2], "prog.exe\n[Injected]", {"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName",
+                                                  "DefaultView=42"}},
+      {&kTextFields[4], "A.WS\rX=1", {"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName",
+                                       "DefaultView=42", "OtherViewCmd=v-OtherViewCmd", "OtherViewMenu=v-OtherViewMenu"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->key);
+    const std::string path = file("broken.KVL");
+    testsupport::removeFile(path);
+    PiUiKVL record = filledRecord(path);
+    (record.*c.field->set)(PiString(c.value));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(record.save(), 87u);
+    EXPECT_EQ(GetLastError(), 87u);
+    EXPECT_EQ(readTextFile(path), crlfLines(c.written));
+  }
+
+  const std::string first = file("first.KVL");
+  PiUiKVL record{PiString(first.c_str())};
+  record.setEnvironment(PiString("E\r\n"));
+  EXPECT_EQ(record.save(), 87u);
+  EXPECT_FALSE(testsupport::fileExists(first)) << "nothing was written";
+}
+
+TEST_F(ShortcutFile, SaveGivesThePlatformErrorOfTheFailedWrite) {
+  const struct {
+    std::string path;
+    uint32_t error;
+  } cases[] = {{file("no-such-folder\\a.KVL"), ERROR_PATH_NOT_FOUND}, {temp_.path(), ERROR_ACCESS_DENIED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PiUiKVL record{PiString(c.path.c_str())};
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(record.save(), c.error);
+  }
+}
+
+}  // namespace
