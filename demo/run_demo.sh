@@ -53,3 +53,6 @@ cat "$trace"
 echo
 echo "== What the started programs received (program, working directory, command line, arguments)"
 cat "$launches"
+
+echo
+bash "$(dirname "${BASH_SOURCE[0]}")/shortcut_demo.sh" "$build"
