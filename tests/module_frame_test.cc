@@ -19,8 +19,14 @@ using testsupport::executableFolder;
 
 // The entries built so far, by ordinal; every other number from 14 to 78 must stay empty.
 const std::map<int, const char*> kExports = {
+    {14, "isEmulatorAvailable"},
     {17, "startNvg"},
+    {18, "startLmrTerm"},
     {20, "startOther"},
+    {29, "isOption7Enabled"},
+    {30, "getViewDirectory"},
+    {31, "startView"},
+    {32, "getEmulatorDirectory"},
 };
 constexpr int kFirstOrdinal = 14;
 constexpr int kLastOrdinal = 78;
