@@ -15,5 +15,6 @@ struct Command {
 };
 
 std::vector<Command> launchCommands();
+std::vector<Command> emulatorCommands();
 
 }  // namespace tmqview

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<tmqview::Command> allCommands() {
   std::vector<tmqview::Command> commands;
-  for (auto area : {tmqview::launchCommands}) {
+  for (auto area : {tmqview::launchCommands, tmqview::emulatorCommands}) {
     for (const tmqview::Command& command : area()) commands.push_back(command);
   }
   return commands;
