@@ -154,4 +154,17 @@ TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName
   EXPECT_NE(messageBoxLines()[0].find(kWarningText), std::string::npos);
 }
 
+TEST_F(WorkstationProfile, TheMessageModuleIsLoadedAsDataSoNoCodeOfItRuns) {
+  const std::string folder = temp().file("modules");
+  testsupport::makeFolder(folder);
+  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\code_message_module.dll").c_str(),
+                        (folder + "\\TMQCOMSG.DLL").c_str(), FALSE));
+  setCore("Directories", "MessageModule", folder.c_str());
+  setAdmin("Defaults", "ProfileDirectory", temp().file("no such folder").c_str());
+  startLmrTerm("ABC", nullptr, 1);
+  EXPECT_EQ(messageBoxLines(),
+            (std::vector<std::string>{"MessageBox\tCaption from code module\tFirst part, second part.\t48"}));
+  EXPECT_TRUE(testsupport::readLines(launchLog()).empty()) << "the module's entry point ran";
+}
+
 }  // namespace
