@@ -57,7 +57,7 @@ open_view() {
   wait_for_lines "$launches" $((launched + 1))
   echo "-- Trace lines (items separated by TAB)"
   tail -n +$((traced + 1)) "$trace"
-  echo "-- What lumsess.exe received (program, working directory, command line, HostName, HostPortNumber, arguments)"
+  echo "-- What lumsess.exe received (program, working directory, command line, HostName, HostPortNumber, show command, arguments)"
   tail -n +$((launched + 1)) "$launches"
 }
 

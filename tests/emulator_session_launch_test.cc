@@ -154,7 +154,9 @@ TEST_F(EmulatorSessionLaunch, RoadBStartsTheProfileThatTheAdministrationAnswersC
 TEST_F(EmulatorSessionLaunch, TheCallOrderOfBothLibrariesAroundAProfileWrittenAnew) {
   setCore("System SYS1", "SecuredPort", "1");
   EXPECT_EQ(startLmrTerm("SYS1", "", 5), 0);
-  ASSERT_EQ(waitForSessions(1).size(), 1u);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].showCommand, "5") << "started with the caller's show command";
   const std::string profile = profilePath("SYS1.ws");
   EXPECT_EQ(callsOf("tmqad1"),
             (std::vector<std::string>{"10", "20\tSYS1\t", "27\t1\t", "23\t" + profileFolder(),
@@ -252,9 +254,10 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
   setCore("Settings", "17", "0");
   testsupport::removeFile(launchLog());
   writeTextFile(temp().file("own.ws"), kOwnProfile);
-  startLmrTerm("SYS1", temp().file("own.ws").c_str(), 1);
+  startLmrTerm("SYS1", temp().file("own.ws").c_str(), 7);
   const auto sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].showCommand, "7");
   ASSERT_EQ(sessions[0].arguments.size(), 3u);
   EXPECT_EQ(sessions[0].arguments[1], temp().file("own.ws"));
   EXPECT_EQ(sessions[0].arguments[2], "/HV");

@@ -4,9 +4,10 @@
 //
 // When TMQ_LAUNCH_LOG names a file, it appends one TAB-separated line: its program name, its
 // working directory, its raw command line, then each argument as CommandLineToArgvW splits it
-// (the program itself first). Started as lumsess.exe, it puts two fields before the arguments:
-// the "HostName" and the "HostPortNumber" of section "TelnetT7K" of the workstation profile
-// named by its first argument, each NULL when missing.
+// (the program itself first). Started as lumsess.exe, it puts three fields before the
+// arguments: the "HostName" and the "HostPortNumber" of section "TelnetT7K" of the workstation
+// profile named by its first argument, each NULL when missing, and the window show command it
+// was started with (NULL when none was given).
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ std::string profileField(const std::string& profile, const char* key) {
   return std::string(value) == missing ? standin::field(nullptr) : standin::field(value);
 }
 
+std::string showCommandField() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  return startup.dwFlags & STARTF_USESHOWWINDOW ? standin::number(startup.wShowWindow) : standin::field(nullptr);
+}
+
 std::string workingDirectory() {
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, directory);
@@ -55,7 +63,8 @@ int main() {
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (lstrcmpiA(programName().c_str(), "lumsess.exe") == 0) {
     const std::string profile = arguments && count > 1 ? narrow(arguments[1]) : std::string();
-    line += "\t" + profileField(profile, "HostName") + "\t" + profileField(profile, "HostPortNumber");
+    line += "\t" + profileField(profile, "HostName") + "\t" + profileField(profile, "HostPortNumber") + "\t" +
+            showCommandField();
   }
   for (int i = 0; arguments && i < count; ++i) line += "\t" + standin::field(narrow(arguments[i]));
   LocalFree(arguments);

@@ -76,8 +76,9 @@ std::vector<std::string> EmulatorTest::profileLines(const std::string& file) {
 std::vector<SessionStart> EmulatorTest::waitForSessions(size_t count) const {
   std::vector<SessionStart> sessions;
   for (const std::vector<std::string>& record : waitForLaunches(count)) {
-    if (record.size() < 5 || record[0] != "lumsess.exe") continue;
-    sessions.push_back({record[2], record[3], record[4], std::vector<std::string>(record.begin() + 5, record.end())});
+    if (record.size() < 6 || record[0] != "lumsess.exe") continue;
+    sessions.push_back(
+        {record[2], record[3], record[4], record[5], std::vector<std::string>(record.begin() + 6, record.end())});
   }
   return sessions;
 }

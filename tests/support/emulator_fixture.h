@@ -23,6 +23,7 @@ struct SessionStart {
   std::string commandLine;
   std::string hostName;        // "NULL" when the profile has none
   std::string hostPortNumber;  // "NULL" when the profile has none
+  std::string showCommand;
   std::vector<std::string> arguments;  // the program first
 };
 
