@@ -1,8 +1,8 @@
 // startLmrTerm through its ordinal: the caller's profile passed on, the system's profile found,
 // copied or written by the administration library's answers, the session program started for
 // real, and the three trace lines.
-#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -380,26 +380,25 @@ TEST_F(EmulatorSessionLaunch, PathsThatWouldNotFitTheirBuffersEndTheLaunch) {
   for (const std::string& line : traceLines()) EXPECT_EQ(line.rfind("MessageBox", 0), std::string::npos);
 }
 
-TEST_F(EmulatorSessionLaunch, TwoLaunchesAtOnceEachGetTheirOwnCopy) {
+TEST_F(EmulatorSessionLaunch, LaunchesAtTheSameTimeEachGetTheirOwnCopy) {
   setAdmin("Defaults", "ProfileType", "2");
   const std::string ownTemplate = temp().file("template.ws");
   writeTextFile(ownTemplate, kTemplate);
   setAdmin("Defaults", "ProfileFile", ownTemplate.c_str());
-  constexpr int kPerThread = 8;
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 6;
   auto launch = [] {
     for (int i = 0; i < kPerThread; ++i) startLmrTerm("SYS1", nullptr, 1);
   };
-  std::thread first(launch);
-  std::thread second(launch);
-  first.join();
-  second.join();
-  const auto sessions = waitForSessions(2 * kPerThread);
-  ASSERT_EQ(sessions.size(), 2u * kPerThread);
-  std::vector<std::string> profiles;
-  for (const auto& session : sessions) profiles.push_back(session.arguments.back());
-  std::sort(profiles.begin(), profiles.end());
-  EXPECT_EQ(std::unique(profiles.begin(), profiles.end()), profiles.end()) << "two sessions share one copy";
-  for (int n = 1; n <= 2 * kPerThread; ++n) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back(launch);
+  for (std::thread& thread : threads) thread.join();
+  const auto sessions = waitForSessions(kThreads * kPerThread);
+  ASSERT_EQ(sessions.size(), static_cast<size_t>(kThreads * kPerThread));
+  std::set<std::string> profiles;
+  for (const auto& session : sessions) profiles.insert(session.arguments.back());
+  EXPECT_EQ(profiles.size(), sessions.size()) << "sessions share a copy";
+  for (int n = 1; n <= kThreads * kPerThread; ++n) {
     const std::string name = profilePath(n == 1 ? "SYS1.ws" : "SYS1 (" + std::to_string(n) + ").ws");
     EXPECT_EQ(profileValue(name, "Template", "Origin"), "template") << name;
   }
