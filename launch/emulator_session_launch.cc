@@ -144,16 +144,18 @@ std::string emulatorDirectory() {
   return directory;
 }
 
-// The session program's path: the upper-cased emulator directory, cut before a "PRIVATE" folder
-// or completed with a backslash, then the program's name.
-std::string sessionProgramPath(std::string directory) {
+// The folder part of the session program's path: the upper-cased emulator directory, cut before
+// a "PRIVATE" folder or completed with a backslash. Empty for no directory, and for one that the
+// cut leaves empty.
+std::string sessionFolder(std::string directory) {
+  if (directory.empty()) return directory;
   platform::toUpperCase(directory);
   const std::string::size_type privateFolder = directory.find(emulator::kPrivateFolderMarker);
   if (privateFolder != std::string::npos)
     directory.erase(privateFolder);
   else if (directory.back() != '\\')
     directory += '\\';
-  return directory + emulator::kSessionProgram;
+  return directory;
 }
 
 }  // namespace
@@ -162,9 +164,9 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   const std::string directory = emulatorDirectory();
   tmquivw::writeTraceLine(" startLmrTerm :  sys:", systemName ? systemName : "NULL", "  prf:",
                           profile ? profile : "NULL");
-  // Without a directory the program would be searched for along the path, and the private
-  // default profile would lie in the drive's root.
-  if (directory.empty()) return 0;
+  // Without a folder the program would be searched for along the path, and the private default
+  // profile would lie in the drive's root.
+  if (sessionFolder(directory).empty()) return 0;
 
   std::optional<std::string> profileArgument;
   if (profile && *profile) {
@@ -175,9 +177,9 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   }
   if (!profileArgument) return 0;
 
-  const std::string launchDirectory = emulatorDirectory();
-  if (launchDirectory.empty()) return 0;
-  const std::string commandLine = quoted(sessionProgramPath(launchDirectory)) + " " + *profileArgument;
+  const std::string folder = sessionFolder(emulatorDirectory());
+  if (folder.empty()) return 0;
+  const std::string commandLine = quoted(folder + emulator::kSessionProgram) + " " + *profileArgument;
   platform::startProgram(commandLine.c_str(), showCommand);
   tmquivw::writeTraceLine(" startLmrTerm :  cmd:", commandLine.c_str());
   return 0;

@@ -22,12 +22,6 @@ int32_t isEmulatorAvailable() noexcept;
 // outcome shows in the trace line.
 int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 
-// @20: starts the program of a command line for a host system. The command line is cut at its
-// first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
-// by the system name. A system name holding a double quote, & | < > ^, CR or LF is never put in
-// for the marker: such a launch is refused (traced with the result 5). Always 0.
-int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
-
 // @18: starts the emulator's session program "lumsess.exe" for a host system. A given profile
 // is passed on as it is; with a null or empty one, the system's profile is found or prepared
 // (the recorded one, a fresh copy of the template, or a newly written one) and recorded. A
@@ -35,6 +29,12 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // prepares nothing; a given profile holding a double quote, or no emulator directory, starts
 // nothing. Always 0; the outcome shows in the trace lines.
 int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept;
+
+// @20: starts the program of a command line for a host system. The command line is cut at its
+// first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
+// by the system name. A system name holding a double quote, & | < > ^, CR or LF is never put in
+// for the marker: such a launch is refused (traced with the result 5). Always 0.
+int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
 
 // @29: 1 when core setting 7 reads 1, else 0.
 int32_t isOption7Enabled() noexcept;

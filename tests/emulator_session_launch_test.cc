@@ -338,6 +338,12 @@ TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherRoad) {
   }
   EXPECT_TRUE(calls("tmqad1").empty());
   expectNothingStarted();
+  // A registered directory that the cut before "PRIVATE" leaves empty, the same.
+  registerEmulator("Private\\Emu", "57");
+  testsupport::removeFile(traceFile());
+  startLmrTerm("SYS1", "C:\\a.ws", 1);
+  EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  expectNothingStarted();
   // With the suite's own emulator but no install directory, the same.
   setCore("Settings", "17", "1");
   setCore("Directories", "Install", nullptr);
