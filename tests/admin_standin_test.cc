@@ -61,20 +61,30 @@ TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {
 }
 
 TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
+  // A copy of the library in a folder of its own, so that "beside itself" is that folder.
   ScopedEnvironment noStore("TMQAD1_INI", "");
-  const std::string folder = testsupport::executableFolder() + "\\Profiles";
-  RemoveDirectoryA(folder.c_str());
-  ASSERT_FALSE(testsupport::fileExists(testsupport::executableFolder() + "\\tmqad1.ini"));
+  const std::string library = temp_.file("admin.dll");
+  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqad1.dll").c_str(), library.c_str(), FALSE));
+  HMODULE module = LoadLibraryA(library.c_str());
+  ASSERT_NE(module, nullptr);
+  using DefaultProfile = int32_t (*)(int32_t*, char*);
+  using ProfileDirectory = int32_t (*)(int32_t*, char*);
+  const auto getDefaultProfile = reinterpret_cast<DefaultProfile>(GetProcAddress(module, MAKEINTRESOURCEA(27)));
+  const auto getProfileDirectory = reinterpret_cast<ProfileDirectory>(GetProcAddress(module, MAKEINTRESOURCEA(23)));
+  ASSERT_NE(getDefaultProfile, nullptr);
+  ASSERT_NE(getProfileDirectory, nullptr);
+
   int32_t type = 0;
   char file[kAdministrationPathSize] = "kept";
-  tmqGetDefaultProfile(&type, file);
+  getDefaultProfile(&type, file);
   EXPECT_EQ(type, 1);
   EXPECT_EQ(std::string(file), "kept") << "no default profile file";
   int32_t reserved = 0;
   char directory[kAdministrationPathSize] = {};
-  tmqGetProfileDirectory(&reserved, directory);
-  EXPECT_EQ(std::string(directory), folder);
-  EXPECT_TRUE(testsupport::fileExists(folder)) << "created when missing";
+  getProfileDirectory(&reserved, directory);
+  EXPECT_EQ(std::string(directory), temp_.file("Profiles"));
+  EXPECT_TRUE(testsupport::fileExists(temp_.file("Profiles"))) << "created when missing";
+  FreeLibrary(module);
 }
 
 }  // namespace
