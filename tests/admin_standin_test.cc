@@ -67,10 +67,13 @@ TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
   ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqad1.dll").c_str(), library.c_str(), FALSE));
   HMODULE module = LoadLibraryA(library.c_str());
   ASSERT_NE(module, nullptr);
-  using DefaultProfile = int32_t (*)(int32_t*, char*);
-  using ProfileDirectory = int32_t (*)(int32_t*, char*);
-  const auto getDefaultProfile = reinterpret_cast<DefaultProfile>(GetProcAddress(module, MAKEINTRESOURCEA(27)));
-  const auto getProfileDirectory = reinterpret_cast<ProfileDirectory>(GetProcAddress(module, MAKEINTRESOURCEA(23)));
+  // Both plain functions fill a path buffer and an integer.
+  using PathQuery = int32_t (*)(int32_t*, char*);
+  auto byOrdinal = [module](int ordinal) {
+    return reinterpret_cast<PathQuery>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+  };
+  const PathQuery getDefaultProfile = byOrdinal(27);
+  const PathQuery getProfileDirectory = byOrdinal(23);
   ASSERT_NE(getDefaultProfile, nullptr);
   ASSERT_NE(getProfileDirectory, nullptr);
 
