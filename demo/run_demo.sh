@@ -7,7 +7,7 @@ build=$1
 suite="$build/demo/suite"
 rm -rf "$build/demo"
 mkdir -p "$suite"
-cp "$build"/bin/{tmquivw.dll,tmqcore.dll,TMQCOMSG.DLL,tmqunnav.exe,tmqprobe.exe,tmqview.exe} "$suite/"
+cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqad1.dll,TMQCOMSG.DLL,tmqunnav.exe,tmqprobe.exe,tmqview.exe} "$suite/"
 
 win() { winepath -w "$1" 2>/dev/null; }
 trace="$build/demo/trace.log"
@@ -56,3 +56,6 @@ cat "$launches"
 
 echo
 bash "$(dirname "${BASH_SOURCE[0]}")/shortcut_demo.sh" "$build"
+
+echo
+bash "$(dirname "${BASH_SOURCE[0]}")/emulator_demo.sh" "$build"

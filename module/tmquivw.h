@@ -16,10 +16,22 @@
 
 extern "C" {
 
+// @14: 1 when an emulator is available: the suite's own (core setting 17 is 1), or a registered
+// one whose directory record is present and whose version is supported; else 0.
+int32_t isEmulatorAvailable() noexcept;
+
 // @17: starts the navigator "tmqunnav.exe" for a host system, with the suite's install directory
 // as working directory and "/s=" followed by the system name as its parameters. Always 0; the
 // outcome shows in the trace line.
 int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
+
+// @18: starts the emulator's session program "lumsess.exe" for a host system. A given profile
+// is passed on as it is; with a null or empty one, the system's profile is found or prepared
+// (the recorded one, a fresh copy of the template, or a newly written one) and recorded. A
+// system name that is empty, "." or "..", or holds "\", "/", ":" or a control character
+// prepares nothing; a given profile holding a double quote, or no emulator directory, starts
+// nothing. Always 0; the outcome shows in the trace lines.
+int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept;
 
 // @20: starts the program of a command line for a host system. The command line is cut at its
 // first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
@@ -49,5 +61,23 @@ uint32_t createSystemShortcut(const char* name, const char* environment, const c
 // otherwise (cancelled, closed, the dialog failed, or `file` is null: then nothing is shown).
 int32_t browseForProgram(void* owner, const char* title, char* file, const char* filter,
                          const char* initialDirectory) noexcept;
+
+// @29: 1 when core setting 7 reads 1, else 0.
+int32_t isOption7Enabled() noexcept;
+
+// @30: for the view code "EM" (exactly), the emulator directory into `directory` (at least 260
+// bytes) and 1; 0 with nothing written for any other code or when there is no directory.
+int32_t getViewDirectory(const char* viewCode, char* directory) noexcept;
+
+// @31: the view "EM" starts an emulator session (startLmrTerm) when an emulator is available,
+// "OT" the configured program (startOther, with profileOrCommand as its command line). Codes
+// match exactly, case included; any other code starts nothing. Always 0.
+int32_t startView(const char* viewCode, int32_t showCommand, const char* systemName,
+                  const char* profileOrCommand) noexcept;
+
+// @32: the emulator directory into `directory` (at least 260 bytes): the suite's install
+// directory, "\" and "Emulator" when core setting 17 is 1, else the registered one exactly as
+// stored (a supported version provided). Left exactly as it was when none is found.
+void getEmulatorDirectory(char* directory) noexcept;
 
 }  // extern "C"

@@ -19,7 +19,9 @@ using testsupport::executableFolder;
 
 // The entries built so far, by ordinal; every other number from 14 to 78 must stay empty.
 const std::map<int, const char*> kExports = {
+    {14, "isEmulatorAvailable"},
     {17, "startNvg"},
+    {18, "startLmrTerm"},
     {20, "startOther"},
     {23, "createSystemShortcut"},
     {50, "_ZN7PiUiKVLC1Ev"},
@@ -50,6 +52,10 @@ const std::map<int, const char*> kExports = {
     {77, "_ZN7PiUiKVL4loadEv"},
     {78, "_ZNK7PiUiKVL4saveEv"},
     {24, "browseForProgram"},
+    {29, "isOption7Enabled"},
+    {30, "getViewDirectory"},
+    {31, "startView"},
+    {32, "getEmulatorDirectory"},
 };
 constexpr int kFirstOrdinal = 14;
 constexpr int kLastOrdinal = 78;

@@ -17,5 +17,6 @@ struct Command {
 std::vector<Command> launchCommands();
 std::vector<Command> browseCommands();
 std::vector<Command> shortcutCommands();
+std::vector<Command> emulatorCommands();
 
 }  // namespace tmqview

@@ -1,10 +1,13 @@
 // A program that records how it was started, and exits 0. Built as the navigator stand-in
-// tmqunnav.exe and as tmqprobe.exe, a program that tests and the demo configure as the "other
-// program" of a system.
+// tmqunnav.exe, as tmqprobe.exe, a program that tests and the demo configure as the "other
+// program" of a system, and as lumsess.exe, the emulator's session program.
 //
 // When TMQ_LAUNCH_LOG names a file, it appends one TAB-separated line: its program name, its
 // working directory, its raw command line, then each argument as CommandLineToArgvW splits it
-// (the program itself first).
+// (the program itself first). Started as lumsess.exe, it puts three fields before the
+// arguments: the "HostName" and the "HostPortNumber" of section "TelnetT7K" of the workstation
+// profile named by its first argument, each NULL when missing, and the window show command it
+// was started with (NULL when none was given).
 #include <string>
 #include <vector>
 
@@ -30,6 +33,21 @@ std::string programName() {
   return full.substr(full.find_last_of("\\/") + 1);
 }
 
+// One key of the session's workstation profile, as a log field.
+std::string profileField(const std::string& profile, const char* key) {
+  char value[1024] = {};
+  const char missing[] = "\x01";
+  GetPrivateProfileStringA("TelnetT7K", key, missing, value, sizeof value, profile.c_str());
+  return std::string(value) == missing ? standin::field(nullptr) : standin::field(value);
+}
+
+std::string showCommandField() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  return startup.dwFlags & STARTF_USESHOWWINDOW ? standin::number(startup.wShowWindow) : standin::field(nullptr);
+}
+
 std::string workingDirectory() {
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, directory);
@@ -43,6 +61,11 @@ int main() {
                      standin::field(GetCommandLineA());
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (lstrcmpiA(programName().c_str(), "lumsess.exe") == 0) {
+    const std::string profile = arguments && count > 1 ? narrow(arguments[1]) : std::string();
+    line += "\t" + profileField(profile, "HostName") + "\t" + profileField(profile, "HostPortNumber") + "\t" +
+            showCommandField();
+  }
   for (int i = 0; arguments && i < count; ++i) line += "\t" + standin::field(narrow(arguments[i]));
   LocalFree(arguments);
   standin::appendLine(standin::environmentValue("TMQ_LAUNCH_LOG"), line);

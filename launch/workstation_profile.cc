@@ -1,0 +1,112 @@
+#include "launch/workstation_profile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "launch/emulator_discovery.h"
+#include "launch/message_module.h"
+#include "platform/emulator.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/tmqcore.h"
+
+namespace tmquivw {
+namespace {
+
+constexpr unsigned kLastCopyNumber = 999;
+constexpr int kCaptionSize = 512;
+constexpr int kWarningTextSize = 4096;
+// A warning icon and one OK button.
+constexpr uint32_t kWarningBoxStyle = 0x30;
+
+struct ProfileValue {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
+}  // namespace
+
+bool isUsableSystemName(const char* systemName) {
+  if (!systemName || !*systemName) return false;
+  if (std::strcmp(systemName, ".") == 0 || std::strcmp(systemName, "..") == 0) return false;
+  for (const char* c = systemName; *c; ++c) {
+    const unsigned char character = static_cast<unsigned char>(*c);
+    if (character < 0x20 || character == 0x7f || std::strchr("\\/:", character)) return false;
+  }
+  return true;
+}
+
+bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name) {
+  std::string composed = std::string(directory ? directory : "") + "\\" + (systemName ? systemName : "");
+  if (number >= 2) {
+    char suffix[12];
+    std::snprintf(suffix, sizeof suffix, " (%u)", number);
+    composed += suffix;
+  }
+  composed += emulator::kProfileExtension;
+  if (composed.size() + 1 > kProfilePathSize) return false;
+  *name = composed;
+  return true;
+}
+
+void writeWorkstationProfile(const char* profilePath, const char* systemName) {
+  using namespace emulator;
+  const ProfileValue opening[] = {{kProfileSection, "ID", "WS"}, {kProfileSection, "Description", ""}};
+  for (const ProfileValue& entry : opening) platform::writeProfileString(entry.section, entry.key, entry.value, profilePath);
+
+  const int32_t version = getEmulatorProfileVersion();
+  if (version != 0)
+    platform::writeProfileString(kProfileSection, "Version", std::to_string(version).c_str(), profilePath);
+
+  const ProfileValue rest[] = {
+      {kTranslationSection, "ZyntorDefaultView", "Y"},
+      {kTranslationSection, "DefaultView", ""},
+      {kTranslationSection, "ZyntorDefaultDBCS", "Y"},
+      {kTranslationSection, "DefaultDBCS", ""},
+      {kCommunicationSection, "AutoConnect", "Y"},
+      {kCommunicationSection, "Link", "telnetT7K"},
+      {kCommunicationSection, "Session", "T7K"},
+      {kTelnetSection, kHostNameKey, systemName ? systemName : ""},
+      {kTelnetSection, "Security", "QRDAL"},
+  };
+  for (const ProfileValue& entry : rest) platform::writeProfileString(entry.section, entry.key, entry.value, profilePath);
+}
+
+int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName) {
+  if (!profilePath || !isUsableSystemName(systemName)) return 0;
+  for (unsigned number = 1; number <= kLastCopyNumber; ++number) {
+    std::string name;
+    if (!numberedProfileName(directory, systemName, number, &name)) return 0;
+    if (platform::pathExists(name.c_str())) continue;
+    const uint32_t error = platform::copyFileNoReplace(profilePath, name.c_str());
+    // Taken since the existence test (another launch for the system): try the next number.
+    if (error == platform::kErrorFileExists || error == platform::kErrorAlreadyExists) continue;
+    if (error != 0) return 0;
+    platform::writeProfileString(emulator::kTelnetSection, emulator::kHostNameKey, systemName, name.c_str());
+    std::memcpy(profilePath, name.c_str(), name.size() + 1);
+    return 1;
+  }
+  return 0;
+}
+
+int checkWorkstationProfile(const char* profilePath) {
+  if (profilePath && platform::fileOpensForReading(profilePath)) return 1;
+
+  const platform::ResourceModule messages = loadMessageModule();
+  if (!messages) return 0;
+  char caption[kCaptionSize] = {};
+  char text[kWarningTextSize] = {};
+  platform::loadString(messages, kMissingProfileCaption, caption, kCaptionSize);
+  platform::loadString(messages, kMissingProfileTextStart, text, kWarningTextSize);
+  // The second part follows the first directly, in the room that is left.
+  const int firstLength = static_cast<int>(std::strlen(text));
+  platform::loadString(messages, kMissingProfileTextEnd, text + firstLength, kWarningTextSize - firstLength);
+  platform::freeResourceModule(messages);
+
+  tmqMessageBox(nullptr, text, caption, kWarningBoxStyle);
+  return 0;
+}
+
+}  // namespace tmquivw

@@ -1,0 +1,37 @@
+// Workstation profiles of the emulator: writing a new one for a host system, copying one to the
+// system's first free numbered name, and testing that one exists (with the user's warning when
+// it does not).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tmquivw {
+
+// Profile paths are held in buffers of this size, terminator included.
+constexpr size_t kProfilePathSize = 260;
+
+// Whether a system name may become part of file names and profile values: not null or empty,
+// not "." or "..", and without "\", "/", ":" or control characters.
+bool isUsableSystemName(const char* systemName);
+
+// Numbered profile name `number` of a system: directory, "\", system name, " (n)" for n of 2 or
+// more, ".ws". False (and `name` unchanged) when the name would not fit kProfilePathSize.
+bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name);
+
+// Writes the keys of a new profile for the system into the file at `profilePath` (created when
+// missing); the file's other lines stay as they were.
+void writeWorkstationProfile(const char* profilePath, const char* systemName);
+
+// Copies the profile named in `profilePath` (a buffer of at least kProfilePathSize bytes) to the
+// first free numbered name (1 to 999) of the system in `directory`, sets the copy's host name and
+// puts its path into `profilePath`; 1. Never replaces a file: a name taken meanwhile moves on to
+// the next number. Gives 0, with `profilePath` as it was and nothing written, when no name is
+// free, a name would not fit, the copy fails, or the system name is not usable.
+int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName);
+
+// 1 when `profilePath` names a file that opens for reading. Otherwise shows the missing-profile
+// warning through the core library (when the message module loads) and gives 0.
+int checkWorkstationProfile(const char* profilePath);
+
+}  // namespace tmquivw

@@ -1,0 +1,93 @@
+// The administration-library stand-in through its own import library: its store, its built-in
+// defaults and its call log.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/tmqad1.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using testsupport::ScopedEnvironment;
+using testsupport::TempDir;
+
+class AdminStandIn : public ::testing::Test {
+ protected:
+  TempDir temp_;
+  ScopedEnvironment callLog_{"TMQ_CALL_LOG", temp_.file("calls.log")};
+};
+
+TEST_F(AdminStandIn, RecordsAProfilePerSystemInItsStore) {
+  ScopedEnvironment store("TMQAD1_INI", temp_.file("tmqad1.ini"));
+  {
+    SystemProfileRecord record;
+    PiString profile;
+    record.getProfile("SYS1", profile);
+    EXPECT_EQ(std::string(profile.text()), "");
+    record.setProfile("SYS1", "C:\\P\\SYS1.ws");
+    record.getProfile("SYS1", profile);
+    EXPECT_EQ(std::string(profile.text()), "C:\\P\\SYS1.ws");
+    PiString other;
+    record.getProfile("SYS2", other);
+    EXPECT_EQ(other.length(), 0u);
+  }
+  EXPECT_EQ(testsupport::readLines(temp_.file("calls.log")),
+            (std::vector<std::string>{"tmqad1\t10", "tmqad1\t20\tSYS1\t", "tmqad1\t21\tSYS1\tC:\\P\\SYS1.ws",
+                                      "tmqad1\t20\tSYS1\tC:\\P\\SYS1.ws", "tmqad1\t20\tSYS2\t", "tmqad1\t22"}));
+}
+
+TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {
+  const std::string ini = temp_.file("tmqad1.ini");
+  ScopedEnvironment store("TMQAD1_INI", ini);
+  WritePrivateProfileStringA("Defaults", "ProfileType", "2", ini.c_str());
+  WritePrivateProfileStringA("Defaults", "ProfileFile", "C:\\T\\template.ws", ini.c_str());
+  WritePrivateProfileStringA("Defaults", "ProfileDirectory", "C:\\P", ini.c_str());
+  int32_t type = 0;
+  char file[kAdministrationPathSize] = {};
+  tmqGetDefaultProfile(&type, file);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(std::string(file), "C:\\T\\template.ws");
+  int32_t reserved = -1;
+  char directory[kAdministrationPathSize] = {};
+  tmqGetProfileDirectory(&reserved, directory);
+  EXPECT_EQ(std::string(directory), "C:\\P");
+  // A path that would not fit the caller's buffer is not given.
+  WritePrivateProfileStringA("Defaults", "ProfileFile", std::string(300, 'f').c_str(), ini.c_str());
+  char untouched[kAdministrationPathSize + 40] = "kept";
+  tmqGetDefaultProfile(&type, untouched);
+  EXPECT_EQ(std::string(untouched), "kept");
+}
+
+TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
+  // A copy of the library in a folder of its own, so that "beside itself" is that folder.
+  ScopedEnvironment noStore("TMQAD1_INI", "");
+  const std::string library = temp_.file("admin.dll");
+  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqad1.dll").c_str(), library.c_str(), FALSE));
+  HMODULE module = LoadLibraryA(library.c_str());
+  ASSERT_NE(module, nullptr);
+  // Both plain functions fill a path buffer and an integer.
+  using PathQuery = int32_t (*)(int32_t*, char*);
+  auto byOrdinal = [module](int ordinal) {
+    return reinterpret_cast<PathQuery>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+  };
+  const PathQuery getDefaultProfile = byOrdinal(27);
+  const PathQuery getProfileDirectory = byOrdinal(23);
+  ASSERT_NE(getDefaultProfile, nullptr);
+  ASSERT_NE(getProfileDirectory, nullptr);
+
+  int32_t type = 0;
+  char file[kAdministrationPathSize] = "kept";
+  getDefaultProfile(&type, file);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(std::string(file), "kept") << "no default profile file";
+  int32_t reserved = 0;
+  char directory[kAdministrationPathSize] = {};
+  getProfileDirectory(&reserved, directory);
+  EXPECT_EQ(std::string(directory), temp_.file("Profiles"));
+  EXPECT_TRUE(testsupport::fileExists(temp_.file("Profiles"))) << "created when missing";
+  FreeLibrary(module);
+}
+
+}  // namespace

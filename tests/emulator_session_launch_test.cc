@@ -1,0 +1,413 @@
+// startLmrTerm through its ordinal: the caller's profile passed on, the system's profile found,
+// copied or written by the administration library's answers, the session program started for
+// real, and the three trace lines.
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "module/tmquivw.h"
+#include "tests/support/emulator_fixture.h"
+
+namespace {
+
+using testsupport::readTextFile;
+using testsupport::writeTextFile;
+
+constexpr char kOwnProfile[] = "[TelnetT7K]\r\nHostName=MINE\r\n";
+constexpr char kTemplate[] = "[Template]\r\nOrigin=template\r\n[TelnetT7K]\r\nHostName=TEMPLATEHOST\r\n";
+constexpr char kTakenProfile[] = "[Taken]\r\nKeep=1\r\n";
+
+class EmulatorSessionLaunch : public testsupport::EmulatorTest {
+ protected:
+  std::string privateDefaultProfile() const { return suiteEmulatorFolder() + "\\PRIVATE\\TMQ_TEMP.WS"; }
+  std::string programPart() const {
+    std::string upper = suiteEmulatorFolder() + "\\";
+    CharUpperA(&upper[0]);
+    return "\"" + upper + "lumsess.exe\"";
+  }
+  void takeNumberedNames(const std::string& folder, int last) const {
+    for (int n = 1; n <= last; ++n)
+      writeTextFile(folder + "\\SYS1" + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".ws", kTakenProfile);
+  }
+  // Runs a call that must start nothing: no session, no third trace line.
+  void expectNothingStarted() const {
+    EXPECT_TRUE(launchesBeforeSentinel().empty()) << "a session was started";
+    for (const auto& line : emulatorTraceLines()) EXPECT_NE(line[1], " startLmrTerm :  cmd:");
+  }
+};
+
+enum class Configured { None, Existing, Missing };
+
+struct RoadBCase {
+  const char* name;
+  Configured configured;
+  int profileType;
+  bool defaultFileOpens;
+  bool allNumberedNamesTaken;
+  // Expected:
+  const char* started;  // file name in the row's profile folder
+  bool copyOfTemplate;
+  bool unchanged;  // the started file is exactly as before the call
+  bool forceConfigPanel;
+  bool recorded;
+};
+
+const RoadBCase kRoadBCases[] = {
+    {"nothing configured, template opens", Configured::None, 1, true, false, "SYS1.ws", true, false, false, true},
+    {"nothing configured, type 2, template opens", Configured::None, 2, true, false, "SYS1.ws", true, false, false,
+     false},
+    {"nothing configured, no template", Configured::None, 1, false, false, "SYS1.ws", false, false, true, true},
+    {"nothing configured, type 2, no template", Configured::None, 2, false, false, "SYS1.ws", false, false, true,
+     false},
+    {"nothing configured, no template, all taken", Configured::None, 1, false, true, "SYS1 (99).ws", false, true,
+     false, true},
+    {"nothing configured, type 2, no template, all taken", Configured::None, 2, false, true, "SYS1 (99).ws", false,
+     true, false, false},
+    {"configured, type 2, template opens", Configured::Existing, 2, true, false, "SYS1.ws", true, false, false, false},
+    {"configured, type 2, no template", Configured::Existing, 2, false, false, "mine.ws", false, true, false, false},
+    {"configured but gone, type 2, no template", Configured::Missing, 2, false, false, "gone.ws", false, false, true,
+     false},
+    {"configured, type 1, template not tested", Configured::Existing, 1, true, false, "mine.ws", false, true, false,
+     true},
+    {"configured but gone, type 1", Configured::Missing, 1, true, false, "gone.ws", false, false, true, true},
+};
+
+TEST_F(EmulatorSessionLaunch, RoadBStartsTheProfileThatTheAdministrationAnswersCallFor) {
+  setCore("System SYS1", "SecuredPort", "1");
+  int row = 0;
+  for (const RoadBCase& c : kRoadBCases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = temp().file("row" + std::to_string(++row));
+    testsupport::makeFolder(folder);
+    setAdmin("Defaults", "ProfileDirectory", folder.c_str());
+    setAdmin("Defaults", "ProfileType", std::to_string(c.profileType).c_str());
+    setAdmin("Profiles", nullptr, nullptr);
+    testsupport::removeFile(launchLog());
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+
+    // The template: the default profile file for type 2, else the private default profile. The
+    // other one exists too, to show that it is not the one used.
+    const std::string ownTemplate = folder + "\\template.ws";
+    setAdmin("Defaults", "ProfileFile", ownTemplate.c_str());
+    testsupport::makeFolder(suiteEmulatorFolder() + "\\PRIVATE");
+    testsupport::removeFile(privateDefaultProfile());
+    const std::string defaultFile = c.profileType == 2 ? ownTemplate : privateDefaultProfile();
+    const std::string otherFile = c.profileType == 2 ? privateDefaultProfile() : ownTemplate;
+    writeTextFile(otherFile, "[NotTheTemplate]\r\n");
+    if (c.defaultFileOpens) writeTextFile(defaultFile, kTemplate);
+    if (c.allNumberedNamesTaken) takeNumberedNames(folder, 99);
+    if (c.configured == Configured::Existing) {
+      writeTextFile(folder + "\\mine.ws", kOwnProfile);
+      setAdmin("Profiles", "SYS1", (folder + "\\mine.ws").c_str());
+    } else if (c.configured == Configured::Missing) {
+      setAdmin("Profiles", "SYS1", (folder + "\\gone.ws").c_str());
+    }
+    const std::string started = folder + "\\" + c.started;
+    const std::optional<std::string> configuredPath =
+        c.configured == Configured::None
+            ? std::nullopt
+            : std::optional<std::string>(folder + (c.configured == Configured::Existing ? "\\mine.ws" : "\\gone.ws"));
+    const std::string before = readTextFile(started);
+
+    EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
+
+    const std::vector<testsupport::SessionStart> sessions = waitForSessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].arguments.size(), 2u);
+    EXPECT_EQ(sessions[0].arguments.back(), started);
+    const bool newProfile = !c.unchanged;
+    if (c.unchanged) {
+      EXPECT_EQ(readTextFile(started), before);
+    } else {
+      EXPECT_EQ(sessions[0].hostName, "SYS1");
+      EXPECT_EQ(profileValue(started, "Template", "Origin").has_value(), c.copyOfTemplate);
+      EXPECT_EQ(profileValue(started, "Profile", "ID").has_value(), !c.copyOfTemplate) << "written anew";
+    }
+    EXPECT_EQ(profileValue(started, "Communication", "ForceConfigPanel"),
+              c.forceConfigPanel ? std::optional<std::string>("YES") : std::nullopt);
+    EXPECT_EQ(sessions[0].hostPortNumber, newProfile ? "992" : "NULL");
+    EXPECT_EQ(recordedProfile("SYS1"), c.recorded ? std::optional<std::string>(started) : configuredPath);
+
+    const std::vector<int> expectedAdmin =
+        c.recorded ? std::vector<int>{10, 20, 27, 23, 21, 22} : std::vector<int>{10, 20, 27, 23, 22};
+    EXPECT_EQ(ordinalsOf("tmqad1"), expectedAdmin);
+    const std::vector<int> expectedSystem =
+        newProfile ? std::vector<int>{17, 166, 46, 19} : std::vector<int>{17, 166, 19};
+    EXPECT_EQ(ordinalsOf("tmqcore", {17, 166, 46, 19}), expectedSystem);
+
+    const auto trace = emulatorTraceLines();
+    ASSERT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace[0], (std::vector<std::string>{"tmquivw", " startLmrTerm :  sys:", "SYS1", "  prf:", "NULL"}));
+    const std::string configuredText = configuredPath.value_or("NULL");
+    EXPECT_EQ(trace[1], (std::vector<std::string>{"tmquivw", " startLmrTerm :  prf:", configuredText, "  file:",
+                                                  defaultFile}));
+    EXPECT_EQ(trace[2], (std::vector<std::string>{"tmquivw", " startLmrTerm :  cmd:",
+                                                  programPart() + " \"" + started + "\""}));
+  }
+}
+
+TEST_F(EmulatorSessionLaunch, TheCallOrderOfBothLibrariesAroundAProfileWrittenAnew) {
+  setCore("System SYS1", "SecuredPort", "1");
+  EXPECT_EQ(startLmrTerm("SYS1", "", 5), 0);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].showCommand, "5") << "started with the caller's show command";
+  const std::string profile = profilePath("SYS1.ws");
+  EXPECT_EQ(callsOf("tmqad1"),
+            (std::vector<std::string>{"10", "20\tSYS1\t", "27\t1\t", "23\t" + profileFolder(),
+                                      "21\tSYS1\t" + profile, "22"}));
+  std::vector<std::string> systemCalls;
+  for (const std::string& line : callsOf("tmqcore"))
+    for (const char* prefix : {"17\t", "166\t", "46\t", "19\t"})
+      if (line.rfind(prefix, 0) == 0) systemCalls.push_back(line);
+  ASSERT_EQ(systemCalls.size(), 4u);
+  const std::string handle = testsupport::splitFields(systemCalls[0])[2];
+  EXPECT_EQ(systemCalls, (std::vector<std::string>{"17\tSYS1\t" + handle + "\t0", "166\t0\t" + handle + "\t0\t0",
+                                                   "46\t" + handle + "\t1\t0", "19\t" + handle}));
+  EXPECT_EQ(emulatorTraceLines()[0][4], "") << "an empty profile prints as nothing";
+}
+
+TEST_F(EmulatorSessionLaunch, TheSecuredPortNeedsTheSystemObjectAndItsAnswerOne) {
+  struct Case {
+    const char* open;
+    const char* flagStatus;
+    const char* securedPort;
+    std::vector<int> calls;
+    const char* port;
+  } cases[] = {
+      {"1", "0", "1", {17, 166, 46, 19}, "992"},
+      {"1", "0", "2", {17, 166, 46, 19}, "NULL"},
+      {"1", "1", "1", {17, 166, 46, 19}, "NULL"},
+      {"0", "0", "1", {17}, "NULL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("open ") + c.open + " status " + c.flagStatus + " port " + c.securedPort);
+    setCore("System SYS1", "Open", c.open);
+    setCore("System SYS1", "FlagStatus", c.flagStatus);
+    setCore("System SYS1", "SecuredPort", c.securedPort);
+    setAdmin("Profiles", nullptr, nullptr);
+    testsupport::removeFile(profilePath("SYS1.ws"));
+    testsupport::removeFile(callLog());
+    testsupport::removeFile(launchLog());
+    startLmrTerm("SYS1", nullptr, 1);
+    const auto sessions = waitForSessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].hostPortNumber, c.port);
+    EXPECT_EQ(ordinalsOf("tmqcore", {17, 166, 46, 19}), c.calls);
+  }
+}
+
+TEST_F(EmulatorSessionLaunch, NewProfilesTakeTheFirstFreeNumberedName) {
+  writeTextFile(profilePath("SYS1.ws"), kTakenProfile);
+  writeTextFile(profilePath("SYS1 (2).ws"), kTakenProfile);
+  startLmrTerm("SYS1", nullptr, 1);
+  // The recorded profile is used the next time.
+  startLmrTerm("SYS1", nullptr, 1);
+  // A folder of the name counts as taken too.
+  setAdmin("Profiles", nullptr, nullptr);
+  testsupport::makeFolder(profilePath("SYS1 (4).ws"));
+  startLmrTerm("SYS1", nullptr, 1);
+  const auto sessions = waitForSessions(3);
+  ASSERT_EQ(sessions.size(), 3u);
+  EXPECT_EQ(sessions[0].arguments.back(), profilePath("SYS1 (3).ws"));
+  EXPECT_EQ(sessions[1].arguments.back(), profilePath("SYS1 (3).ws"));
+  EXPECT_EQ(sessions[2].arguments.back(), profilePath("SYS1 (5).ws"));
+  EXPECT_EQ(readTextFile(profilePath("SYS1.ws")), kTakenProfile);
+  EXPECT_EQ(readTextFile(profilePath("SYS1 (2).ws")), kTakenProfile);
+  EXPECT_EQ(recordedProfile("SYS1"), profilePath("SYS1 (5).ws"));
+}
+
+TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsRules) {
+  // The registered emulator is the suite's folder, so every setting starts the same program.
+  registerEmulator(suiteEmulatorFolder(), "57");
+  struct Case {
+    const char* setting17;  // null: the read fails
+    const char* profile;
+    std::string argument;
+  } cases[] = {
+      {"0", "C:\\a.ws", "\"C:\\a.ws\" /HV"},
+      {"0", "C:\\a.ws /HV", "\"C:\\a.ws /HV\""},
+      {"0", "C:\\x/HVy.ws", "\"C:\\x/HVy.ws\""},
+      {"0", "C:\\a.ws /hv", "\"C:\\a.ws /hv\" /HV"},
+      {"1", "C:\\a.ws", "\"C:\\a.ws\""},
+      {nullptr, "C:\\a.ws", "\"C:\\a.ws\""},
+      {"2", "C:\\a.ws", "\"C:\\a.ws\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting17 ? c.setting17 : "unreadable") + " " + c.profile);
+    setCore("Settings", "17", c.setting17);
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+    EXPECT_EQ(startLmrTerm("SYS1", c.profile, 1), 0);
+    const auto trace = emulatorTraceLines();
+    ASSERT_EQ(trace.size(), 2u) << "road A writes no second line";
+    EXPECT_EQ(trace[0][4], c.profile);
+    EXPECT_EQ(trace[1][2], programPart() + " " + c.argument);
+    EXPECT_TRUE(calls("tmqad1").empty()) << "road A asks the administration library nothing";
+  }
+  // The session program really receives the profile and the switch as its arguments.
+  setCore("Settings", "17", "0");
+  testsupport::removeFile(launchLog());
+  writeTextFile(temp().file("own.ws"), kOwnProfile);
+  startLmrTerm("SYS1", temp().file("own.ws").c_str(), 7);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].showCommand, "7");
+  ASSERT_EQ(sessions[0].arguments.size(), 3u);
+  EXPECT_EQ(sessions[0].arguments[1], temp().file("own.ws"));
+  EXPECT_EQ(sessions[0].arguments[2], "/HV");
+  EXPECT_EQ(sessions[0].hostName, "MINE");
+  EXPECT_EQ(readTextFile(temp().file("own.ws")), kOwnProfile) << "a caller's profile is never changed";
+}
+
+TEST_F(EmulatorSessionLaunch, RoadBAppendsTheStartSwitchWithoutLookingForOne) {
+  registerEmulator(suiteEmulatorFolder(), "57");
+  setCore("Settings", "17", "0");
+  // The profile folder as the administration library names it holds the switch's text.
+  testsupport::makeFolder(temp().file("x"));
+  testsupport::makeFolder(temp().file("x\\HV"));
+  const std::string folder = temp().file("x/HV");
+  setAdmin("Defaults", "ProfileDirectory", folder.c_str());
+  startLmrTerm("SYS1", nullptr, 1);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  ASSERT_EQ(sessions[0].arguments.size(), 3u);
+  EXPECT_EQ(sessions[0].arguments[1], folder + "\\SYS1.ws");
+  EXPECT_EQ(sessions[0].arguments[2], "/HV");
+  EXPECT_EQ(profileValue(folder + "\\SYS1.ws", "Profile", "Version"), "7");
+}
+
+TEST_F(EmulatorSessionLaunch, TheProgramLiesInTheUpperCasedDirectoryCutBeforePrivate) {
+  setCore("Settings", "17", "0");
+  for (const char* directory : {"C:\\Emu\\Private\\Bin", "C:\\Emu", "C:\\Emu\\", "c:\\emu\\private"}) {
+    SCOPED_TRACE(directory);
+    registerEmulator(directory, "58");
+    testsupport::removeFile(traceFile());
+    startLmrTerm("SYS1", "C:\\a.ws", 1);
+    const auto trace = emulatorTraceLines();
+    ASSERT_EQ(trace.size(), 2u);
+    EXPECT_EQ(trace[1][2], "\"C:\\EMU\\lumsess.exe\" \"C:\\a.ws\" /HV");
+  }
+  // The private default profile follows the directory as registered, not the cut one.
+  registerEmulator("C:\\Emu\\Private\\Bin", "58");
+  testsupport::removeFile(traceFile());
+  startLmrTerm("SYS1", nullptr, 1);
+  const auto trace = emulatorTraceLines();
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[1][4], "C:\\Emu\\Private\\Bin\\PRIVATE\\TMQ_TEMP.WS");
+}
+
+TEST_F(EmulatorSessionLaunch, TraceLineOnePrintsNullForAbsentTexts) {
+  startLmrTerm(nullptr, nullptr, 1);
+  startLmrTerm("SYS1", "C:\\a.ws", 1);
+  const auto trace = emulatorTraceLines();
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[0], (std::vector<std::string>{"tmquivw", " startLmrTerm :  sys:", "NULL", "  prf:", "NULL"}));
+  EXPECT_EQ(trace[1], (std::vector<std::string>{"tmquivw", " startLmrTerm :  sys:", "SYS1", "  prf:", "C:\\a.ws"}));
+}
+
+TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameEndsRoadB) {
+  for (const char* name : {static_cast<const char*>(nullptr), "", ".", "..", "A\\B", "A/B", "C:X", "A\nB", "A\tB",
+                           "A\x7f"}) {
+    SCOPED_TRACE(name ? name : "(null)");
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+    EXPECT_EQ(startLmrTerm(name, nullptr, 1), 0);
+    EXPECT_EQ(emulatorTraceLines().size(), 1u) << "trace line 1 only";
+    EXPECT_TRUE(calls("tmqad1").empty()) << "no administration object";
+    EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
+  }
+  expectNothingStarted();
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((profileFolder() + "\\*.ws").c_str(), &entry);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a profile was written: " << entry.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherRoad) {
+  setCore("Settings", "17", "0");  // and nothing registered
+  for (const char* profile : {static_cast<const char*>(nullptr), "C:\\a.ws"}) {
+    testsupport::removeFile(traceFile());
+    EXPECT_EQ(startLmrTerm("SYS1", profile, 1), 0);
+    EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  }
+  EXPECT_TRUE(calls("tmqad1").empty());
+  expectNothingStarted();
+  // A registered directory that the cut before "PRIVATE" leaves empty, the same.
+  registerEmulator("Private\\Emu", "57");
+  testsupport::removeFile(traceFile());
+  startLmrTerm("SYS1", "C:\\a.ws", 1);
+  EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  expectNothingStarted();
+  // With the suite's own emulator but no install directory, the same.
+  setCore("Settings", "17", "1");
+  setCore("Directories", "Install", nullptr);
+  testsupport::removeFile(traceFile());
+  startLmrTerm("SYS1", nullptr, 1);
+  EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  EXPECT_TRUE(calls("tmqad1").empty());
+}
+
+TEST_F(EmulatorSessionLaunch, ACallerProfileWithADoubleQuoteStartsNothing) {
+  EXPECT_EQ(startLmrTerm("SYS1", "C:\\a.ws\" /X \"b", 1), 0);
+  EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  expectNothingStarted();
+}
+
+TEST_F(EmulatorSessionLaunch, PathsThatWouldNotFitTheirBuffersEndTheLaunch) {
+  // A profile folder so long that no numbered name fits.
+  const std::string longFolder = temp().file(std::string(252 - temp().path().size(), 'f'));
+  setAdmin("Defaults", "ProfileDirectory", longFolder.c_str());
+  startLmrTerm("SYS1", nullptr, 1);
+  // A recorded profile longer than a path buffer.
+  setAdmin("Defaults", "ProfileDirectory", profileFolder().c_str());
+  const std::string longRecorded = profileFolder() + "\\" + std::string(300, 'r') + ".ws";
+  setAdmin("Profiles", "SYS1", longRecorded.c_str());
+  startLmrTerm("SYS1", nullptr, 1);
+  expectNothingStarted();
+  EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22, 10, 20, 27, 23, 22}));
+  // An existing profile whose path is long but fits is found, and no warning is shown.
+  const std::string folder = temp().file(std::string(150, 'd'));
+  testsupport::makeFolder(folder);
+  const std::string longProfile = folder + "\\" + std::string(240 - folder.size(), 'p') + ".ws";
+  writeTextFile(longProfile, kOwnProfile);
+  setAdmin("Profiles", "SYS1", longProfile.c_str());
+  testsupport::removeFile(launchLog());
+  startLmrTerm("SYS1", nullptr, 1);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].arguments.back(), longProfile);
+  EXPECT_EQ(readTextFile(longProfile), kOwnProfile);
+  for (const std::string& line : traceLines()) EXPECT_EQ(line.rfind("MessageBox", 0), std::string::npos);
+}
+
+TEST_F(EmulatorSessionLaunch, LaunchesAtTheSameTimeEachGetTheirOwnCopy) {
+  setAdmin("Defaults", "ProfileType", "2");
+  const std::string ownTemplate = temp().file("template.ws");
+  writeTextFile(ownTemplate, kTemplate);
+  setAdmin("Defaults", "ProfileFile", ownTemplate.c_str());
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 6;
+  auto launch = [] {
+    for (int i = 0; i < kPerThread; ++i) startLmrTerm("SYS1", nullptr, 1);
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back(launch);
+  for (std::thread& thread : threads) thread.join();
+  const auto sessions = waitForSessions(kThreads * kPerThread);
+  ASSERT_EQ(sessions.size(), static_cast<size_t>(kThreads * kPerThread));
+  std::set<std::string> profiles;
+  for (const auto& session : sessions) profiles.insert(session.arguments.back());
+  EXPECT_EQ(profiles.size(), sessions.size()) << "sessions share a copy";
+  for (int n = 1; n <= kThreads * kPerThread; ++n) {
+    const std::string name = profilePath(n == 1 ? "SYS1.ws" : "SYS1 (" + std::to_string(n) + ").ws");
+    EXPECT_EQ(profileValue(name, "Template", "Origin"), "template") << name;
+  }
+}
+
+}  // namespace
