@@ -17,7 +17,8 @@ namespace {
 
 using testsupport::executableFolder;
 
-// The entries built so far, by ordinal; every other number from 14 to 78 must stay empty.
+// The whole export table, by ordinal: the plain functions and the record class's members; every
+// other number from 14 to 78 (15, 16, 19, 21, 22, 25 to 28, 33 to 49, 72 and 73) stays empty.
 const std::map<int, const char*> kExports = {
     {14, "isEmulatorAvailable"},
     {17, "startNvg"},
@@ -59,6 +60,9 @@ const std::map<int, const char*> kExports = {
 };
 constexpr int kFirstOrdinal = 14;
 constexpr int kLastOrdinal = 78;
+constexpr int kSlotCount = 65;
+// The record class's table of virtual operations, the one data item.
+constexpr int kDataOrdinal = 51;
 
 std::string modulePath() { return executableFolder() + "\\tmquivw.dll"; }
 
@@ -72,12 +76,17 @@ TEST(ExportTable, CarriesOrdinalsOnlyExactlyAsListed) {
   ASSERT_TRUE(tables.valid) << modulePath();
   EXPECT_EQ(tables.exportedName, "tmquivw.dll");
   EXPECT_EQ(tables.nameCount, 0u) << "the export table must carry no names";
+  EXPECT_EQ(tables.ordinalBase, static_cast<uint32_t>(kFirstOrdinal));
+  EXPECT_EQ(tables.exportAddresses.size(), static_cast<size_t>(kSlotCount));
   for (int ordinal = kFirstOrdinal - 4; ordinal <= kLastOrdinal + 4; ++ordinal) {
     const uint32_t index = ordinal - tables.ordinalBase;
     const bool inTable = ordinal >= static_cast<int>(tables.ordinalBase) && index < tables.exportAddresses.size();
     const bool present = inTable && tables.exportAddresses[index] != 0;
     const bool expected = kExports.count(ordinal) != 0;
     EXPECT_EQ(present, expected) << "ordinal " << ordinal;
+    if (present) {
+      EXPECT_EQ(tables.exportIsCode[index], ordinal != kDataOrdinal) << "ordinal " << ordinal;
+    }
   }
 }
 
