@@ -98,8 +98,10 @@ TEST(ExportTable, ImportsOnlyTheSuiteAndWindowsSystemLibraries) {
   for (const std::string& library : tables.importedLibraries)
     EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), lower(library)), std::end(allowed))
         << "unexpected import " << library;
-  EXPECT_NE(std::find(tables.importedLibraries.begin(), tables.importedLibraries.end(), "tmqcore.dll"),
-            tables.importedLibraries.end());
+  for (const char* suiteLibrary : {"tmqcore.dll", "tmqad1.dll"})
+    EXPECT_NE(std::find(tables.importedLibraries.begin(), tables.importedLibraries.end(), suiteLibrary),
+              tables.importedLibraries.end())
+        << suiteLibrary;
 }
 
 class ModuleLifecycle : public testsupport::StandInTest {};

@@ -82,7 +82,7 @@ TEST(Tmqview, EveryListedCommandHasItsOwnHelp) {
   const ProgramRun overview = runTmqview("--help");
   EXPECT_EQ(overview.exitCode, 0u) << overview.errors;
   const std::vector<std::string> names = listedCommands(overview.output);
-  for (const char* expected : {"nvg", "other", "browse"})
+  for (const char* expected : {"nvg", "other", "open", "emulator", "emulator-info", "shortcut", "browse"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " missing:\n"
                                                                             << overview.output;
   for (const std::string& name : names) {
@@ -107,6 +107,12 @@ const BadCommandLine kBadCommandLines[] = {
     {"nvg SYS1 --bogus 1", "unknown option --bogus"},
     {"other tmqprobe.exe SYS1 --show", "option --show needs a value"},
     {"browse --filter \"\"", "--filter needs at least one name and pattern"},
+    {"open EM", "missing arguments"},
+    {"emulator-info EM OT", "too many arguments"},
+    {"shortcut", "missing subcommand"},
+    {"shortcut frob", "unknown subcommand \"frob\""},
+    {"shortcut new A --view x", "--view needs a decimal number, not \"x\""},
+    {"shortcut set A.KVL NOEQUALS", "\"NOEQUALS\" is not KEY=VALUE"},
 };
 
 TEST(Tmqview, BadCommandLinesGiveAMessageAndExitTwo) {
