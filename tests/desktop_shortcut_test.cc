@@ -220,6 +220,10 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
     EXPECT_TRUE(path.untouched());
   }
   EXPECT_TRUE(desktopEntries().empty());
+  // The name is judged before the desktop is read: with no desktop a refused name still gives 123.
+  removeDesktopValue();
+  EXPECT_EQ(create("NUL", nullptr, nullptr), 123u);
+  pointDesktopAt(desktop_);
   // Near misses are plain file names.
   for (const char* name : {"NULL", "CONSOLE", "COM0", "LPT10", "xNUL", "a.CON"}) {
     OutBuffer path;
