@@ -15,7 +15,7 @@ win() { winepath -w "$1" 2>/dev/null; }
 # A suite folder of its own when run_demo.sh has not made one.
 if [ ! -f "$suite/tmqview.exe" ]; then
   mkdir -p "$suite"
-  cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqview.exe} "$suite/"
+  cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqad1.dll,tmqview.exe} "$suite/"
   printf '[Availability]\r\n4001=1\r\n' > "$suite/tmqcore.ini"
 fi
 rm -rf "$desktop"

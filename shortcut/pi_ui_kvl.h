@@ -39,7 +39,7 @@ class PiUiKVL {
   // Stored unchanged, 0 included.
   void setDefaultView(int32_t defaultView) noexcept;
   int32_t getDefaultView() const noexcept;
-  // Leading blanks, an optional sign, then decimal digits (wrapping at 32 bits); no number, or
+  // Leading white space, an optional sign, then decimal digits (wrapping at 32 bits); no number, or
   // 0, gives 1.
   void setDefaultViewText(const PiString& text) noexcept;
   // The default view as unsigned decimal text, in full.

@@ -184,12 +184,17 @@ TEST_F(DesktopShortcut, NotAvailableGivesOneBeforeTheDesktopIsRead) {
 }
 
 TEST_F(DesktopShortcut, NoUsableDesktopValueGivesTwo) {
-  const std::string tooLong = "C:\\" + std::string(253, 'd');  // 256 bytes with its terminator
-  for (int variant = 0; variant < 3; ++variant) {
+  const std::string tooLong = "C:\\" + std::string(253, 'd');  // 256 characters, 257 bytes with its terminator
+  for (int variant = 0; variant < 4; ++variant) {
     SCOPED_TRACE(variant);
     if (variant == 0) removeDesktopValue();
     if (variant == 1) pointDesktopAt(tooLong);
     if (variant == 2) pointDesktopAt("");
+    if (variant == 3) {
+      // The type is not examined: 256 bytes without a terminator fill the buffer exactly.
+      desktopValue_.reset();
+      desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", tooLong, REG_BINARY));
+    }
     OutBuffer name, path;
     EXPECT_EQ(create("S", name.bytes, path.bytes), 2u);
     EXPECT_TRUE(name.untouched());
@@ -215,6 +220,10 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
     EXPECT_TRUE(path.untouched());
   }
   EXPECT_TRUE(desktopEntries().empty());
+  // The name is judged before the desktop is read: with no desktop a refused name still gives 123.
+  removeDesktopValue();
+  EXPECT_EQ(create("NUL", nullptr, nullptr), 123u);
+  pointDesktopAt(desktop_);
   // Near misses are plain file names.
   for (const char* name : {"NULL", "CONSOLE", "COM0", "LPT10", "xNUL", "a.CON"}) {
     OutBuffer path;
@@ -241,6 +250,21 @@ TEST_F(DesktopShortcut, AClaimThatFailsWithNothingThereEndsTheSearchWithItsError
     EXPECT_TRUE(path.untouched());
   }
   EXPECT_TRUE(desktopEntries().empty());
+}
+
+// A claim that opens something other than a disk file is given up, whatever name led there: here
+// a desktop that names the pipe folder and a pipe waiting under the candidate's name.
+TEST_F(DesktopShortcut, AClaimThatOpensNoDiskFileIsRefused) {
+  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeA(("\\\\.\\pipe\\" + name + ".KVL").c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
+                                 512, 512, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  pointDesktopAt("\\\\.\\pipe");
+  OutBuffer nameOut, path;
+  EXPECT_EQ(create(name.c_str(), nameOut.bytes, path.bytes), 123u);
+  EXPECT_EQ(nameOut.text(), name);
+  EXPECT_TRUE(path.untouched());
+  CloseHandle(pipe);
 }
 
 TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim) {
