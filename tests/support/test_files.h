@@ -36,8 +36,10 @@ std::vector<std::string> readLines(const std::string& path);
 // A log line's TAB-separated fields.
 std::vector<std::string> splitFields(const std::string& line);
 // Waits, at most `timeoutMilliseconds`, until the file holds at least `count` lines, and gives
-// them (fewer when the time ran out).
-std::vector<std::string> waitForLines(const std::string& path, size_t count, int timeoutMilliseconds = 15000);
+// them (fewer when the time ran out). The bound only matters when a test fails; it is generous
+// because each started program is a new Wine process, and a machine busy with other tests may
+// take long over a few dozen of them.
+std::vector<std::string> waitForLines(const std::string& path, size_t count, int timeoutMilliseconds = 45000);
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnvironment {
