@@ -95,13 +95,12 @@ TEST_F(WorkstationProfile, NoFreeNameAmongTheNineHundredAndNinetyNineCopiesNothi
   EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
 }
 
-TEST_F(WorkstationProfile, AFailedCopyIsAFailureAndWritesNoHostName) {
+TEST_F(WorkstationProfile, AFailedCopyIsAFailureAndStartsNothing) {
   useTemplate("[TelnetT7K]\r\nHostName=OTHER\r\n");
-  const std::string missingFolder = temp().file("no such folder");
-  setAdmin("Defaults", "ProfileDirectory", missingFolder.c_str());
+  setAdmin("Defaults", "ProfileDirectory", temp().file("no such folder").c_str());
   startLmrTerm("ABC", nullptr, 1);
   EXPECT_TRUE(launchesBeforeSentinel().empty());
-  EXPECT_FALSE(testsupport::fileExists(missingFolder));
+  EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty()) << "the launch went on after the copy";
   EXPECT_EQ(emulatorTraceLines().size(), 2u);
   EXPECT_TRUE(messageBoxLines().empty()) << "a failed copy shows no warning";
 }
