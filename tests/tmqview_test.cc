@@ -107,6 +107,11 @@ const BadCommandLine kBadCommandLines[] = {
     {"nvg SYS1 --bogus 1", "unknown option --bogus"},
     {"other tmqprobe.exe SYS1 --show", "option --show needs a value"},
     {"browse --filter \"\"", "--filter needs at least one name and pattern"},
+    {"open EM", "missing arguments"},
+    {"open EM SYS1 a.ws extra", "too many arguments"},
+    {"emulator", "missing arguments"},
+    {"emulator SYS1 a.ws extra", "too many arguments"},
+    {"emulator-info EM extra", "too many arguments"},
 };
 
 TEST(Tmqview, BadCommandLinesGiveAMessageAndExitTwo) {
