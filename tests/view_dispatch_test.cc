@@ -1,4 +1,5 @@
-// startView through its ordinal: the exact view codes and the launcher each one reaches.
+// startView through its ordinal, and tmqview's view commands: the exact view codes and the launcher
+// each one reaches.
 #include <string>
 
 #include <windows.h>
