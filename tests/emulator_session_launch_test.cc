@@ -169,6 +169,18 @@ TEST_F(EmulatorSessionLaunch, TheCallOrderOfBothLibrariesAroundAProfileWrittenAn
   const std::string handle = testsupport::splitFields(systemCalls[0])[2];
   EXPECT_EQ(systemCalls, (std::vector<std::string>{"17\tSYS1\t" + handle + "\t0", "166\t0\t" + handle + "\t0\t0",
                                                    "46\t" + handle + "\t1\t0", "19\t" + handle}));
+  // Across the two libraries: the secured port is settled while the administration object
+  // lives, before the profile is recorded and the object destroyed.
+  const std::set<std::string> systemObjectCalls = {"17", "166", "46", "19"};
+  std::vector<std::string> sequence;
+  for (const std::string& line : testsupport::readLines(callLog())) {
+    const std::vector<std::string> fields = testsupport::splitFields(line);
+    if (fields.size() < 2) continue;
+    if (fields[0] == "tmqad1" || (fields[0] == "tmqcore" && systemObjectCalls.count(fields[1])))
+      sequence.push_back(fields[0] + " " + fields[1]);
+  }
+  EXPECT_EQ(sequence, (std::vector<std::string>{"tmqad1 10", "tmqad1 20", "tmqad1 27", "tmqad1 23", "tmqcore 17",
+                                                "tmqcore 166", "tmqcore 46", "tmqcore 19", "tmqad1 21", "tmqad1 22"}));
   EXPECT_EQ(emulatorTraceLines()[0][4], "") << "an empty profile prints as nothing";
 }
 
@@ -369,8 +381,14 @@ TEST_F(EmulatorSessionLaunch, PathsThatWouldNotFitTheirBuffersEndTheLaunch) {
   const std::string longRecorded = profileFolder() + "\\" + std::string(300, 'r') + ".ws";
   setAdmin("Profiles", "SYS1", longRecorded.c_str());
   startLmrTerm("SYS1", nullptr, 1);
+  // An emulator directory that fits, but not with the private default profile behind it.
+  setAdmin("Profiles", "SYS1", nullptr);
+  const std::string longInstall = temp().file(std::string(240 - temp().path().size() - 1, 'e'));
+  setCore("Directories", "Install", longInstall.c_str());
+  startLmrTerm("SYS1", nullptr, 1);
   expectNothingStarted();
-  EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22, 10, 20, 27, 23, 22}));
+  EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22, 10, 20, 27, 23, 22, 10, 20, 27, 23, 22}));
+  setCore("Directories", "Install", suiteFolder().c_str());
   // An existing profile whose path is long but fits is found, and no warning is shown.
   const std::string folder = temp().file(std::string(150, 'd'));
   testsupport::makeFolder(folder);

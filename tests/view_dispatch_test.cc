@@ -1,5 +1,8 @@
-// startView through its ordinal: the exact view codes and the launcher each one reaches.
+// startView through its ordinal, and tmqview's view commands: the exact view codes and the launcher
+// each one reaches.
 #include <string>
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +11,25 @@
 
 namespace {
 
-class ViewDispatch : public testsupport::EmulatorTest {};
+class ViewDispatch : public testsupport::EmulatorTest {
+ protected:
+  // Runs tmqview.exe with `arguments` (in this test's environment) to its end; its exit code.
+  static DWORD runTmqview(const std::string& arguments) {
+    std::string commandLine = "\"" + testsupport::executableFolder() + "\\tmqview.exe\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+      return 0xdeadbeef;
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD exitCode = 0xdeadbeef;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+  }
+};
 
 TEST_F(ViewDispatch, EmStartsAnEmulatorSessionWithTheProfile) {
   testsupport::writeTextFile(temp().file("own.ws"), "[TelnetT7K]\r\nHostName=MINE\r\n");
@@ -43,6 +64,23 @@ TEST_F(ViewDispatch, OtherCodesAndEmWithoutAnEmulatorStartNothing) {
   EXPECT_TRUE(launchesBeforeSentinel().empty());
   EXPECT_TRUE(emulatorTraceLines().empty());
   for (const std::string& line : traceLines()) EXPECT_EQ(line.find("startOther"), std::string::npos) << line;
+}
+
+TEST_F(ViewDispatch, TmqviewHandsTheViewArgumentsOnInTheirOrder) {
+  const std::string ownProfile = temp().file("own.ws");
+  testsupport::writeTextFile(ownProfile, "[TelnetT7K]\r\nHostName=MINE\r\n");
+  EXPECT_EQ(runTmqview("open EM SYS1 \"" + ownProfile + "\" --show 7"), 0u);
+  EXPECT_EQ(runTmqview("emulator SYS2 --show 3"), 0u);
+  const auto sessions = waitForSessions(2);
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].arguments.back(), ownProfile);
+  EXPECT_EQ(sessions[0].showCommand, "7");
+  EXPECT_EQ(sessions[1].arguments.back(), profilePath("SYS2.ws"));
+  EXPECT_EQ(sessions[1].hostName, "SYS2");
+  EXPECT_EQ(sessions[1].showCommand, "3");
+  const auto trace = emulatorTraceLines();
+  ASSERT_GE(trace.size(), 1u);
+  EXPECT_EQ(trace[0][2], "SYS1");
 }
 
 }  // namespace

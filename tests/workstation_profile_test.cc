@@ -95,13 +95,12 @@ TEST_F(WorkstationProfile, NoFreeNameAmongTheNineHundredAndNinetyNineCopiesNothi
   EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
 }
 
-TEST_F(WorkstationProfile, AFailedCopyIsAFailureAndWritesNoHostName) {
+TEST_F(WorkstationProfile, AFailedCopyIsAFailureAndStartsNothing) {
   useTemplate("[TelnetT7K]\r\nHostName=OTHER\r\n");
-  const std::string missingFolder = temp().file("no such folder");
-  setAdmin("Defaults", "ProfileDirectory", missingFolder.c_str());
+  setAdmin("Defaults", "ProfileDirectory", temp().file("no such folder").c_str());
   startLmrTerm("ABC", nullptr, 1);
   EXPECT_TRUE(launchesBeforeSentinel().empty());
-  EXPECT_FALSE(testsupport::fileExists(missingFolder));
+  EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty()) << "the launch went on after the copy";
   EXPECT_EQ(emulatorTraceLines().size(), 2u);
   EXPECT_TRUE(messageBoxLines().empty()) << "a failed copy shows no warning";
 }
@@ -152,6 +151,12 @@ TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName
   EXPECT_EQ(messageBoxLines().size(), 1u);
   ASSERT_FALSE(messageBoxLines().empty());
   EXPECT_NE(messageBoxLines()[0].find(kWarningText), std::string::npos);
+  // The folder was asked for with a cleared 268-byte buffer (what the core library saw, and the
+  // size it left, after it failed).
+  std::vector<std::string> folderCalls;
+  for (const std::string& line : callsOf("tmqcore"))
+    if (line.rfind("1948\t", 0) == 0) folderCalls.push_back(line);
+  EXPECT_EQ(folderCalls, (std::vector<std::string>{"1948\t\t268\t1"}));
 }
 
 TEST_F(WorkstationProfile, TheMessageModuleIsLoadedAsDataSoNoCodeOfItRuns) {

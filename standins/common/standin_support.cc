@@ -63,12 +63,18 @@ std::string number(int64_t value) { return std::to_string(value); }
 
 void appendLine(const std::string& path, const std::string& line) {
   if (path.empty()) return;
-  platform::ScopedFileHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  platform::ScopedFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return;
-  const std::string whole = line + "\r\n";
+  // Appends from several processes at once can lose a line under Wine (two writers find the same
+  // end), so finding the end and writing there happen under a lock on the whole file.
+  OVERLAPPED whole = {};
+  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return;
+  const std::string text = line + "\r\n";
   DWORD written = 0;
-  WriteFile(file.get(), whole.data(), static_cast<DWORD>(whole.size()), &written, nullptr);
+  if (SetFilePointer(file.get(), 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER)
+    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  UnlockFileEx(file.get(), 0, MAXDWORD, MAXDWORD, &whole);
 }
 
 void logCall(const char* library, int ordinal, std::initializer_list<std::string> fields) {

@@ -29,8 +29,9 @@ std::string field(const char* text);
 std::string field(const std::string& text);
 std::string number(int64_t value);
 
-// Appends `line` and CR LF to `path` in one write, so that lines of several threads or
-// processes never interleave. Does nothing for an empty path.
+// Appends `line` and CR LF to `path` in one write under a lock on the file, so that lines of
+// several threads or processes never interleave or overwrite each other. Does nothing for an
+// empty path.
 void appendLine(const std::string& path, const std::string& line);
 
 // Appends one TAB-separated line to the call log named by TMQ_CALL_LOG, when it is set.
