@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/file_name.h"
 #include "common/pi_string.h"
 #include "launch/emulator_discovery.h"
 #include "launch/workstation_profile.h"
@@ -172,7 +173,7 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   if (profile && *profile) {
     profileArgument = callerProfileArgument(profile);
   } else {
-    if (!tmquivw::isUsableSystemName(systemName)) return 0;
+    if (!isPlainFileName(systemName)) return 0;
     profileArgument = prepareSystemProfile(systemName, directory);
   }
   if (!profileArgument) return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_name.h"
 #include "launch/emulator_discovery.h"
 #include "launch/message_module.h"
 #include "platform/emulator.h"
@@ -27,16 +28,6 @@ struct ProfileValue {
 };
 
 }  // namespace
-
-bool isUsableSystemName(const char* systemName) {
-  if (!systemName || !*systemName) return false;
-  if (std::strcmp(systemName, ".") == 0 || std::strcmp(systemName, "..") == 0) return false;
-  for (const char* c = systemName; *c; ++c) {
-    const unsigned char character = static_cast<unsigned char>(*c);
-    if (character < 0x20 || character == 0x7f || std::strchr("\\/:", character)) return false;
-  }
-  return true;
-}
 
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name) {
   std::string composed = std::string(directory ? directory : "") + "\\" + (systemName ? systemName : "");
@@ -75,7 +66,7 @@ void writeWorkstationProfile(const char* profilePath, const char* systemName) {
 }
 
 int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName) {
-  if (!profilePath || !isUsableSystemName(systemName)) return 0;
+  if (!profilePath || !isPlainFileName(systemName)) return 0;
   for (unsigned number = 1; number <= kLastCopyNumber; ++number) {
     std::string name;
     if (!numberedProfileName(directory, systemName, number, &name)) return 0;

@@ -11,10 +11,6 @@ namespace tmquivw {
 // Profile paths are held in buffers of this size, terminator included.
 constexpr size_t kProfilePathSize = 260;
 
-// Whether a system name may become part of file names and profile values: not null or empty,
-// not "." or "..", and without "\", "/", ":" or control characters.
-bool isUsableSystemName(const char* systemName);
-
 // Numbered profile name `number` of a system: directory, "\", system name, " (n)" for n of 2 or
 // more, ".ws". False (and `name` unchanged) when the name would not fit kProfilePathSize.
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name);

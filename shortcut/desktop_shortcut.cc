@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_name.h"
 #include "common/pi_string.h"
 #include "module/tmquivw.h"
 #include "platform/files.h"
@@ -51,15 +52,7 @@ bool isDeviceName(const char* name) {
 }
 
 // The name becomes part of a path: it must stay one plain file name on the desktop.
-bool isAcceptableName(const char* name) {
-  if (name == nullptr || *name == '\0') return false;
-  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-  for (const char* c = name; *c; ++c) {
-    const unsigned char byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f || *c == '\\' || *c == '/' || *c == ':') return false;
-  }
-  return !isDeviceName(name);
-}
+bool isAcceptableName(const char* name) { return isPlainFileName(name) && !isDeviceName(name); }
 
 // Something is at `path` that blocks a new file there, even when its attributes cannot be read
 // (a file pending deletion, one held open without sharing).
