@@ -1,7 +1,5 @@
 // tmqview.exe as a person runs it: the overview, each command's own help, and bad command lines,
 // which must give a message and a non-zero exit, never a crash.
-#include <windows.h>
-
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -9,59 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/test_files.h"
+#include "tests/support/tmqview_run.h"
 
 namespace {
 
-struct ProgramRun {
-  DWORD exitCode = 0xdeadbeef;
-  std::string output;  // standard output
-  std::string errors;  // standard error
-};
-
-std::string drain(HANDLE pipe) {
-  std::string text;
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(pipe, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
-  return text;
-}
-
-// Runs tmqview.exe with `arguments` and collects its exit code and both streams. Standard error
-// goes to a file so that neither stream can fill up while the other is read.
-ProgramRun runTmqview(const std::string& arguments) {
-  ProgramRun run;
-  testsupport::TempDir temp;
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  const std::string errorFile = temp.file("stderr.txt");
-  HANDLE errors = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = errors;
-  std::string commandLine = "\"" + testsupport::executableFolder() + "\\tmqview.exe\" " + arguments;
-  PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      nullptr, &startup, &process);
-  CloseHandle(writeEnd);
-  CloseHandle(errors);
-  if (started) {
-    run.output = drain(readEnd);
-    WaitForSingleObject(process.hProcess, 30000);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(readEnd);
-  run.errors = testsupport::readTextFile(errorFile);
-  return run;
-}
+using testsupport::runTmqview;
+using testsupport::TmqviewRun;
 
 // The command names that the overview lists, one per indented line.
 std::vector<std::string> listedCommands(const std::string& overview) {
@@ -79,14 +30,14 @@ std::vector<std::string> listedCommands(const std::string& overview) {
 }
 
 TEST(Tmqview, EveryListedCommandHasItsOwnHelp) {
-  const ProgramRun overview = runTmqview("--help");
+  const TmqviewRun overview = runTmqview("--help");
   EXPECT_EQ(overview.exitCode, 0u) << overview.errors;
   const std::vector<std::string> names = listedCommands(overview.output);
   for (const char* expected : {"nvg", "other", "open", "emulator", "emulator-info", "shortcut", "browse"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " missing:\n"
                                                                             << overview.output;
   for (const std::string& name : names) {
-    const ProgramRun help = runTmqview(name + " --help");
+    const TmqviewRun help = runTmqview(name + " --help");
     EXPECT_EQ(help.exitCode, 0u) << name;
     EXPECT_EQ(help.output.compare(0, 8 + name.size(), "tmqview " + name), 0) << name << ":\n" << help.output;
   }
@@ -120,7 +71,7 @@ const BadCommandLine kBadCommandLines[] = {
 
 TEST(Tmqview, BadCommandLinesGiveAMessageAndExitTwo) {
   for (const BadCommandLine& bad : kBadCommandLines) {
-    const ProgramRun run = runTmqview(bad.arguments);
+    const TmqviewRun run = runTmqview(bad.arguments);
     EXPECT_EQ(run.exitCode, 2u) << bad.arguments;
     EXPECT_NE(run.errors.find(bad.message), std::string::npos)
         << "tmqview " << bad.arguments << "\nsaid: " << run.errors;

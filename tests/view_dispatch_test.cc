@@ -8,28 +8,11 @@
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
+#include "tests/support/tmqview_run.h"
 
 namespace {
 
-class ViewDispatch : public testsupport::EmulatorTest {
- protected:
-  // Runs tmqview.exe with `arguments` (in this test's environment) to its end; its exit code.
-  static DWORD runTmqview(const std::string& arguments) {
-    std::string commandLine = "\"" + testsupport::executableFolder() + "\\tmqview.exe\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
-      return 0xdeadbeef;
-    WaitForSingleObject(process.hProcess, 30000);
-    DWORD exitCode = 0xdeadbeef;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
-  }
-};
+class ViewDispatch : public testsupport::EmulatorTest {};
 
 TEST_F(ViewDispatch, EmStartsAnEmulatorSessionWithTheProfile) {
   testsupport::writeTextFile(temp().file("own.ws"), "[TelnetT7K]\r\nHostName=MINE\r\n");
@@ -69,8 +52,8 @@ TEST_F(ViewDispatch, OtherCodesAndEmWithoutAnEmulatorStartNothing) {
 TEST_F(ViewDispatch, TmqviewHandsTheViewArgumentsOnInTheirOrder) {
   const std::string ownProfile = temp().file("own.ws");
   testsupport::writeTextFile(ownProfile, "[TelnetT7K]\r\nHostName=MINE\r\n");
-  EXPECT_EQ(runTmqview("open EM SYS1 \"" + ownProfile + "\" --show 7"), 0u);
-  EXPECT_EQ(runTmqview("emulator SYS2 --show 3"), 0u);
+  EXPECT_EQ(testsupport::runTmqview("open EM SYS1 \"" + ownProfile + "\" --show 7").exitCode, 0u);
+  EXPECT_EQ(testsupport::runTmqview("emulator SYS2 --show 3").exitCode, 0u);
   const auto sessions = waitForSessions(2);
   ASSERT_EQ(sessions.size(), 2u);
   EXPECT_EQ(sessions[0].arguments.back(), ownProfile);

@@ -1,0 +1,19 @@
+// Running tmqview.exe from a test, as a person runs it from a console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+struct TmqviewRun {
+  uint32_t exitCode = 0xdeadbeef;  // stays so when it could not be started or did not end in time
+  std::string output;              // standard output
+  std::string errors;              // standard error
+};
+
+// Runs tmqview.exe (beside the test program) with `arguments` in the test's environment, waits
+// for it with a bound, and collects its exit code and both streams.
+TmqviewRun runTmqview(const std::string& arguments);
+
+}  // namespace testsupport
