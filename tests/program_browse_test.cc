@@ -15,6 +15,7 @@
 
 #include "module/tmquivw.h"
 #include "tests/support/standin_fixture.h"
+#include "tests/support/tmqview_run.h"
 
 namespace {
 
@@ -98,19 +99,43 @@ HWND waitForNewDialog(const std::vector<HWND>& known = {}) {
   return nullptr;
 }
 
+// The dialog of another process, found by its title; null when none appears in time.
+HWND waitForDialogTitled(const char* title) {
+  const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (HWND dialog = FindWindowA(kDialogClass, title)) return dialog;
+    std::this_thread::sleep_for(50ms);
+  }
+  return nullptr;
+}
+
 std::string windowText(HWND window) {
   char text[512] = {};
   GetWindowTextA(window, text, sizeof text);
   return text;
 }
 
+// Texts go through the wide messages: Wine hands a narrow text of another process's window over
+// as wide characters.
+std::wstring wide(const std::string& text) {
+  std::wstring result(text.size() + 1, L'\0');
+  result.resize(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], static_cast<int>(result.size())) - 1);
+  return result;
+}
+
+std::string narrow(const wchar_t* text) {
+  char result[512] = {};
+  WideCharToMultiByte(CP_ACP, 0, text, -1, result, sizeof result, nullptr, nullptr);
+  return result;
+}
+
 std::vector<std::string> fileTypes(HWND dialog) {
   std::vector<std::string> types;
-  const LRESULT count = SendDlgItemMessageA(dialog, kFileTypeList, CB_GETCOUNT, 0, 0);
+  const LRESULT count = SendDlgItemMessageW(dialog, kFileTypeList, CB_GETCOUNT, 0, 0);
   for (LRESULT index = 0; index < count; ++index) {
-    char text[512] = {};
-    SendDlgItemMessageA(dialog, kFileTypeList, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
-    types.push_back(text);
+    wchar_t text[512] = {};
+    SendDlgItemMessageW(dialog, kFileTypeList, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    types.push_back(narrow(text));
   }
   return types;
 }
@@ -122,7 +147,7 @@ int selectedFileType(HWND dialog) {
 void press(HWND dialog, int button) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
 
 void typeFileNameAndOpen(HWND dialog, const std::string& name) {
-  SetDlgItemTextA(dialog, kFileNameField, name.c_str());
+  SetDlgItemTextW(dialog, kFileNameField, wide(name).c_str());
   press(dialog, IDOK);
 }
 
@@ -295,6 +320,37 @@ TEST_F(ProgramBrowse, ANullFileBufferShowsNothing) {
   // A dialog would keep the call waiting; TearDown then cancels it.
   ASSERT_TRUE(browse.waitForResult()) << "a dialog was shown without a file buffer";
   EXPECT_EQ(browse.result(), 1);
+}
+
+// tmqview browse, the person's way to the dialog: it prints the chosen path, or says that nothing
+// was chosen.
+TEST_F(ProgramBrowse, TmqviewBrowsePrintsTheChoiceOrSaysThatThereIsNone) {
+  struct Case {
+    bool choose;
+    uint32_t exitCode;
+    std::string output;
+  };
+  // A console program's lines end in CR LF.
+  const Case cases[] = {{true, 0, program_ + "\r\n"}, {false, 1, "nothing was chosen\r\n"}};
+  for (const Case& c : cases) {
+    auto run = std::make_shared<testsupport::TmqviewRun>();
+    std::thread caller([run, directory = temp().path()] {
+      *run = testsupport::runTmqview("browse --title \"tmqview browse\" --dir \"" + directory +
+                                     "\" --filter \"Viewers|*.exe|Everything|*\"");
+    });
+    HWND dialog = waitForDialogTitled("tmqview browse");
+    EXPECT_NE(dialog, nullptr) << "tmqview's dialog never appeared";
+    if (dialog) {
+      EXPECT_EQ(fileTypes(dialog), (std::vector<std::string>{"Viewers", "Everything"}));
+      if (c.choose)
+        typeFileNameAndOpen(dialog, program_);
+      else
+        press(dialog, IDCANCEL);
+    }
+    caller.join();
+    EXPECT_EQ(run->exitCode, c.exitCode) << run->errors;
+    EXPECT_EQ(lstrcmpiA(run->output.c_str(), c.output.c_str()), 0) << run->output;
+  }
 }
 
 }  // namespace

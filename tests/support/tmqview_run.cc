@@ -7,12 +7,17 @@
 namespace testsupport {
 namespace {
 
-std::string drain(HANDLE pipe) {
-  std::string text;
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(pipe, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
-  return text;
+constexpr DWORD kRunTimeoutMilliseconds = 30000;
+
+// Reads what is in the pipe now, without waiting for more.
+void readAvailable(HANDLE pipe, std::string* text) {
+  DWORD available = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    char chunk[4096];
+    DWORD read = 0;
+    if (!ReadFile(pipe, chunk, sizeof chunk, &read, nullptr) || read == 0) return;
+    text->append(chunk, read);
+  }
 }
 
 }  // namespace
@@ -41,10 +46,20 @@ TmqviewRun runTmqview(const std::string& arguments) {
   CloseHandle(writeEnd);
   CloseHandle(errors);
   if (started) {
-    run.output = drain(readEnd);
+    // Collects the output while waiting, so that a full pipe never stops the program; one that
+    // does not end in time is ended here.
+    const ULONGLONG deadline = GetTickCount64() + kRunTimeoutMilliseconds;
+    DWORD waited = WAIT_TIMEOUT;
+    while (waited == WAIT_TIMEOUT && GetTickCount64() < deadline) {
+      readAvailable(readEnd, &run.output);
+      waited = WaitForSingleObject(process.hProcess, 20);
+    }
+    readAvailable(readEnd, &run.output);
     DWORD exitCode = 0;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &exitCode))
+    if (waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &exitCode))
       run.exitCode = exitCode;
+    else
+      TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }

@@ -13,7 +13,8 @@ struct TmqviewRun {
 };
 
 // Runs tmqview.exe (beside the test program) with `arguments` in the test's environment, waits
-// for it with a bound, and collects its exit code and both streams.
+// for it at most 30 s (ending it when it is still running then), and collects its exit code and
+// both streams.
 TmqviewRun runTmqview(const std::string& arguments);
 
 }  // namespace testsupport
