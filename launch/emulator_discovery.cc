@@ -13,8 +13,6 @@
 namespace tmquivw {
 namespace {
 
-constexpr int32_t kSuiteEmulatorSetting = 17;
-constexpr int32_t kOption7Setting = 7;
 constexpr char kEmulatorViewCode[] = "EM";
 
 bool settingIsOne(int32_t settingNumber) {
@@ -59,7 +57,7 @@ int32_t getEmulatorProfileVersion() {
 using tmquivw::kEmulatorDirectorySize;
 
 extern "C" int32_t isEmulatorAvailable() noexcept {
-  if (tmquivw::settingIsOne(tmquivw::kSuiteEmulatorSetting)) return 1;
+  if (tmquivw::settingIsOne(kSettingSuiteEmulator)) return 1;
   char directory[kEmulatorDirectorySize] = {};
   if (!tmquivw::readRegisteredDirectory(directory)) return 0;
   return tmquivw::getEmulatorProfileVersion() != 0 ? 1 : 0;
@@ -68,7 +66,7 @@ extern "C" int32_t isEmulatorAvailable() noexcept {
 extern "C" void getEmulatorDirectory(char* directory) noexcept {
   if (!directory) return;
   char work[kEmulatorDirectorySize] = {};
-  if (tmquivw::settingIsOne(tmquivw::kSuiteEmulatorSetting)) {
+  if (tmquivw::settingIsOne(kSettingSuiteEmulator)) {
     tmquivw::getInstallDirectory(work);
     const size_t length = std::strlen(work);
     if (length == 0) return;
@@ -93,4 +91,4 @@ extern "C" int32_t getViewDirectory(const char* viewCode, char* directory) noexc
   return 1;
 }
 
-extern "C" int32_t isOption7Enabled() noexcept { return tmquivw::settingIsOne(tmquivw::kOption7Setting) ? 1 : 0; }
+extern "C" int32_t isOption7Enabled() noexcept { return tmquivw::settingIsOne(kSettingOption7) ? 1 : 0; }

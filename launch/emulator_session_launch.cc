@@ -22,7 +22,6 @@ namespace {
 
 using tmquivw::kProfilePathSize;
 
-constexpr int32_t kSuiteEmulatorSetting = 17;
 // Road B tries numbered profile names up to this one.
 constexpr unsigned kLastNewProfileNumber = 99;
 
@@ -30,7 +29,7 @@ constexpr unsigned kLastNewProfileNumber = 99;
 // and 0.
 bool startSwitchApplies() {
   int32_t value = 0;
-  return tmqReadSetting(kSuiteEmulatorSetting, &value) == 0 && value == 0;
+  return tmqReadSetting(kSettingSuiteEmulator, &value) == 0 && value == 0;
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }

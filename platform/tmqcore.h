@@ -33,6 +33,11 @@ class TraceStream {
 static_assert(sizeof(TraceStream) == 4, "TraceStream must stay one pointer");
 #endif
 
+// The core library's numbered settings and items that this module reads.
+constexpr int32_t kSettingSuiteEmulator = 17;  // 1: the emulator is the one installed with the suite
+constexpr int32_t kSettingOption7 = 7;
+constexpr int32_t kItemSystemShortcuts = 4001;  // availability of desktop shortcut creation
+
 // Handle of a host-system object (ordinals 17, 166, 46, 19).
 using TmqSystemHandle = uint32_t;
 

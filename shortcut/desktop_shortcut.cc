@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kShortcutItem = 4001;
 constexpr uint32_t kNotAvailable = 1;
 constexpr uint32_t kAllNamesTaken = 1;
 constexpr uint32_t kNoDesktop = 2;
@@ -93,7 +92,7 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
                                          int32_t defaultView, const char* otherViewCmd, const char* otherViewMenu,
                                          int32_t /*reserved*/, const char* emulatorProfile, char* nameOut,
                                          char* pathOut) noexcept {
-  if (tmqIsAvailable(kShortcutItem) == 0) return kNotAvailable;
+  if (tmqIsAvailable(kItemSystemShortcuts) == 0) return kNotAvailable;
   if (!isAcceptableName(name)) return platform::kErrorInvalidName;
 
   char desktop[kDesktopBufferSize];
