@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 
 namespace tmquivw {
 

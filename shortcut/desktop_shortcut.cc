@@ -8,7 +8,7 @@
 #include "module/tmquivw.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 #include "shortcut/pi_ui_kvl.h"
 
 namespace {

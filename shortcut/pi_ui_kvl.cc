@@ -1,5 +1,5 @@
 // PiUiKVL: construction, copying, comparison and the single values. The file is read and
-// written in shortcut_file.cc.
+// written in pi_ui_kvl_file.cc.
 #include "shortcut/pi_ui_kvl.h"
 
 #include <string>

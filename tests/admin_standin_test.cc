@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/tmqad1.h"
+#include "suite/tmqad1.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 #include "tests/support/standin_fixture.h"
 
 namespace {

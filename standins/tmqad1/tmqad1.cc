@@ -11,7 +11,7 @@
 // (standin_support.h), with what it was given and what it gave.
 #include <string>
 
-#include "platform/tmqad1.h"
+#include "suite/tmqad1.h"
 #include "platform/windows_support.h"
 #include "standins/common/standin_support.h"
 

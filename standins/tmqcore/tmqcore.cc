@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 #include "platform/windows_support.h"
 #include "standins/common/standin_support.h"
 

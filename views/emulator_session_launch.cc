@@ -6,17 +6,17 @@
 
 #include "common/file_name.h"
 #include "common/pi_string.h"
-#include "launch/emulator_discovery.h"
-#include "launch/workstation_profile.h"
+#include "emulator/emulator_discovery.h"
+#include "emulator/workstation_profile.h"
 #include "module/tmquivw.h"
 #include "module/trace_channel.h"
-#include "platform/emulator.h"
+#include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
-#include "platform/tmqad1.h"
-#include "platform/tmqcore.h"
+#include "suite/tmqad1.h"
+#include "suite/tmqcore.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // isEmulatorAvailable, getEmulatorDirectory, getViewDirectory, isOption7Enabled.
-#include "launch/emulator_discovery.h"
+#include "emulator/emulator_discovery.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "launch/install_directory.h"
+#include "views/install_directory.h"
 #include "module/tmquivw.h"
-#include "platform/emulator.h"
+#include "suite/emulator_product.h"
 #include "platform/registry.h"
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 
 namespace tmquivw {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "launch/message_module.h"
+#include "suite/message_module.h"
 #include "module/tmquivw.h"
 #include "platform/dialog.h"
 

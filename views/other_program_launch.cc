@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "common/pi_string.h"
-#include "launch/install_directory.h"
+#include "views/install_directory.h"
 #include "module/tmquivw.h"
 #include "module/trace_channel.h"
 #include "platform/process.h"

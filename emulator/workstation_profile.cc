@@ -1,16 +1,16 @@
-#include "launch/workstation_profile.h"
+#include "emulator/workstation_profile.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "common/file_name.h"
-#include "launch/emulator_discovery.h"
-#include "launch/message_module.h"
-#include "platform/emulator.h"
+#include "emulator/emulator_discovery.h"
+#include "suite/message_module.h"
+#include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 
 namespace tmquivw {
 namespace {

@@ -1,9 +1,9 @@
-#include "launch/install_directory.h"
+#include "views/install_directory.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 
 namespace tmquivw {
 

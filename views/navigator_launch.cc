@@ -1,7 +1,7 @@
 // startNvg: the navigator view of a host system.
 #include <string>
 
-#include "launch/install_directory.h"
+#include "views/install_directory.h"
 #include "module/tmquivw.h"
 #include "module/trace_channel.h"
 #include "platform/process.h"

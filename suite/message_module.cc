@@ -1,8 +1,8 @@
-#include "launch/message_module.h"
+#include "suite/message_module.h"
 
 #include <cstring>
 
-#include "platform/tmqcore.h"
+#include "suite/tmqcore.h"
 
 namespace tmquivw {
 
