@@ -5,16 +5,17 @@
 #include "suite/message_module.h"
 #include "module/tmquivw.h"
 #include "platform/dialog.h"
+#include "platform/limits.h"
 
 namespace {
 
 constexpr int kFilterNameSize = 256;
 constexpr size_t kFilterListSize = 1024;
-constexpr uint32_t kFileBufferSize = 260;
+constexpr uint32_t kFileBufferSize = platform::kMaxPath;
 constexpr uint32_t kProgramFilterIndex = 2;
-// Explorer style, an existing file in an existing path only, the current directory restored,
-// and no read-only check box.
-constexpr uint32_t kBrowseFlags = 0x80000 | 0x1000 | 0x800 | 0x8 | 0x4;
+constexpr uint32_t kBrowseFlags = platform::kDialogExplorer | platform::kDialogFileMustExist |
+                                   platform::kDialogPathMustExist | platform::kDialogNoChangeDir |
+                                   platform::kDialogHideReadOnly;
 constexpr char kAllFilesPattern[] = "*.*";
 constexpr char kProgramFilesPattern[] = "*.exe;*.bat;*.com;*.pif";
 

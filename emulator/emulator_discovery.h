@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/limits.h"
+
 namespace tmquivw {
 
-constexpr int kEmulatorDirectorySize = 260;
+// The emulator directory is a path: it is held in a buffer of the platform's path limit.
+constexpr uint32_t kEmulatorDirectorySize = platform::kMaxPath;
 
 // The workstation profile version (5 to 9) of the registered emulator's version number, or 0
 // when it is missing, unreadable or not supported.

@@ -8,6 +8,7 @@
 #include "suite/message_module.h"
 #include "suite/emulator_product.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "suite/tmqcore.h"
@@ -18,8 +19,7 @@ namespace {
 constexpr unsigned kLastCopyNumber = 999;
 constexpr int kCaptionSize = 512;
 constexpr int kWarningTextSize = 4096;
-// A warning icon and one OK button.
-constexpr uint32_t kWarningBoxStyle = 0x30;
+constexpr uint32_t kWarningBoxStyle = platform::kMessageBoxIconWarning | platform::kMessageBoxOk;
 
 struct ProfileValue {
   const char* section;

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/limits.h"
+
 namespace tmquivw {
 
 // Profile paths are held in buffers of this size, terminator included.
-constexpr size_t kProfilePathSize = 260;
+constexpr size_t kProfilePathSize = platform::kMaxPath;
 
 // Numbered profile name `number` of a system: directory, "\", system name, " (n)" for n of 2 or
 // more, ".ws". False (and `name` unchanged) when the name would not fit kProfilePathSize.

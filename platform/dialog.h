@@ -5,6 +5,13 @@
 
 namespace platform {
 
+// Dialog flags, as the platform numbers them (OFN_*).
+constexpr uint32_t kDialogExplorer = 0x80000;        // the explorer-style dialog
+constexpr uint32_t kDialogFileMustExist = 0x1000;    // only an existing file can be chosen
+constexpr uint32_t kDialogPathMustExist = 0x800;     // in an existing path
+constexpr uint32_t kDialogNoChangeDir = 0x8;         // the current directory is restored
+constexpr uint32_t kDialogHideReadOnly = 0x4;        // no read-only check box
+
 // What the dialog is given; every field is handed on as it stands.
 struct OpenDialogRequest {
   void* owner = nullptr;               // owner window, or none
@@ -14,7 +21,7 @@ struct OpenDialogRequest {
   uint32_t fileSize = 0;               // bytes of `file`
   const char* initialDirectory = nullptr;
   const char* title = nullptr;         // none: the dialog's own title
-  uint32_t flags = 0;                  // the platform's OFN_* flags
+  uint32_t flags = 0;                  // kDialog* flags
 };
 
 // Shows the dialog and waits for it to end: true when the user chose a file.

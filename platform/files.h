@@ -4,21 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/errors.h"
+
 namespace platform {
-
-// The platform's error codes that the module acts on by number.
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorSharingViolation = 32;
-constexpr uint32_t kErrorFileExists = 80;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorInvalidName = 123;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorFilenameExceedsRange = 206;
-
-// The calling thread's last error code, as the platform's operations leave it.
-uint32_t lastErrorCode();
-void setLastErrorCode(uint32_t code);
 
 // Whether anything, a file or a folder, exists at `path` (the runtime's _access with mode 0:
 // existence only, not access rights). Relative paths count from the current directory.
@@ -30,11 +18,30 @@ bool fileOpensForReading(const char* path);
 // The Windows folder, where the private-profile operations put a file name without a folder.
 std::string windowsDirectory();
 
-struct NewFile {
-  uint32_t error;  // 0 when created
-  bool diskFile;   // what was opened is a file on disk (not a device such as NUL or COM1)
+// A file created exclusively (never what is already there), held open for writing until it is
+// closed or destroyed. error() is 0 when it was created.
+class NewFile {
+ public:
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&&) = delete;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile();
+
+  uint32_t error() const { return error_; }
+  // What was opened is a file on disk, not a device such as NUL or COM1.
+  bool isDiskFile() const;
+  // Writes all of `contents` at the current position: 0, or the platform's error code.
+  uint32_t write(const std::string& contents);
+  // Closes the file: 0, or the platform's error code of a write that only closing reports.
+  uint32_t close();
+
+ private:
+  friend NewFile createNewFile(const char* path);
+  NewFile(void* handle, uint32_t error) : handle_(handle), error_(error) {}
+  void* handle_;
+  uint32_t error_;
 };
-// Creates `path` exclusively (never opens what is already there) and closes it again.
 NewFile createNewFile(const char* path);
 
 // 0 when the attributes of what is at `path` can be read, else the platform's error code (a

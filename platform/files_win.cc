@@ -6,10 +6,6 @@
 
 namespace platform {
 
-uint32_t lastErrorCode() { return GetLastError(); }
-
-void setLastErrorCode(uint32_t code) { SetLastError(code); }
-
 bool pathExists(const char* path) { return _access(path, 0) == 0; }
 
 bool fileOpensForReading(const char* path) {
@@ -26,10 +22,39 @@ std::string windowsDirectory() {
   return length < MAX_PATH ? std::string(folder, length) : std::string();
 }
 
+NewFile::NewFile(NewFile&& other) noexcept : handle_(other.handle_), error_(other.error_) {
+  other.handle_ = INVALID_HANDLE_VALUE;
+}
+
+NewFile::~NewFile() { close(); }
+
+bool NewFile::isDiskFile() const {
+  return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK;
+}
+
+uint32_t NewFile::write(const std::string& contents) {
+  const char* next = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    DWORD written = 0;
+    const DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
+    if (!WriteFile(handle_, next, chunk, &written, nullptr)) return GetLastError();
+    next += written;
+    left -= written;
+  }
+  return 0;
+}
+
+uint32_t NewFile::close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  const bool closed = CloseHandle(handle_) != FALSE;
+  handle_ = INVALID_HANDLE_VALUE;
+  return closed ? 0 : GetLastError();
+}
+
 NewFile createNewFile(const char* path) {
-  ScopedFileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {GetLastError(), false};
-  return {0, GetFileType(file.get()) == FILE_TYPE_DISK};
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return NewFile(file, file == INVALID_HANDLE_VALUE ? GetLastError() : 0);
 }
 
 uint32_t attributesReadError(const char* path) {

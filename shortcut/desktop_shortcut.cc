@@ -7,6 +7,7 @@
 #include "common/pi_string.h"
 #include "module/tmquivw.h"
 #include "platform/files.h"
+#include "platform/limits.h"
 #include "platform/registry.h"
 #include "suite/tmqcore.h"
 #include "shortcut/pi_ui_kvl.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kAllNamesTaken = 1;
 constexpr uint32_t kNoDesktop = 2;
 constexpr int kLastCandidate = 99;
 constexpr size_t kDesktopBufferSize = 256;
-constexpr size_t kMaxPath = 260;              // the platform's path limit, terminator included
 constexpr size_t kProfileBufferSize = 2048;
 constexpr char kLongestSuffix[] = " (99)";
 constexpr char kExtension[] = ".KVL";
@@ -67,15 +67,15 @@ enum class Claim { Taken, Created, Refused };
 // taken; with nothing there it ends the search with the platform's error in *error.
 Claim claim(const std::string& path, uint32_t* error) {
   const platform::NewFile created = platform::createNewFile(path.c_str());
-  if (created.error == 0) {
-    if (created.diskFile) return Claim::Created;
+  if (created.error() == 0) {
+    if (created.isDiskFile()) return Claim::Created;
     *error = platform::kErrorInvalidName;  // a device the name check did not know
     return Claim::Refused;
   }
-  if (created.error == platform::kErrorFileExists || created.error == platform::kErrorAlreadyExists ||
+  if (created.error() == platform::kErrorFileExists || created.error() == platform::kErrorAlreadyExists ||
       somethingOccupies(path.c_str()))
     return Claim::Taken;
-  *error = created.error;
+  *error = created.error();
   return Claim::Refused;
 }
 
@@ -101,7 +101,7 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
 
   const std::string base = std::string(desktop) + "\\" + name;
   const bool hasProfile = emulatorProfile != nullptr && *emulatorProfile != '\0';
-  if (base.size() + std::strlen(kLongestSuffix) + std::strlen(kExtension) + 1 > kMaxPath ||
+  if (base.size() + std::strlen(kLongestSuffix) + std::strlen(kExtension) + 1 > platform::kMaxPath ||
       (hasProfile && std::strlen(emulatorProfile) > kProfileBufferSize - 1))
     return platform::kErrorFilenameExceedsRange;
 

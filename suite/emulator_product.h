@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "platform/limits.h"
+
 namespace emulator {
 
 // HKEY_LOCAL_MACHINE keys; each holds its record in the key's default value. The two first words
 // differ in case as the emulator writes them; key names are compared without regard to case.
 constexpr char kInstallationDirectoryKey[] = "Software\\Zyntor\\Lumaret\\CurrentVersion\\Installation Directory";
 constexpr char kVersionNumberKey[] = "SOFTWARE\\Zyntor\\Lumaret\\CurrentVersion\\VersionNumber";
-constexpr uint32_t kInstallationDirectorySize = 260;
+constexpr uint32_t kInstallationDirectorySize = platform::kMaxPath;
 constexpr uint32_t kVersionNumberSize = 20;
 
 // The folder of the suite's install directory that holds the emulator installed with the suite.

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "common/pi_string.h"
+#include "platform/limits.h"
 
 // Buffers filled by the plain functions hold 260 bytes (the platform's maximum path); no size
 // is passed.
-constexpr uint32_t kAdministrationPathSize = 260;
+constexpr uint32_t kAdministrationPathSize = platform::kMaxPath;
 
 // The per-system profile record. Callers give it storage of their own (on the stack), so its
 // size is pinned: it holds a single pointer to the library's state.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "module/tmquivw.h"
+#include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 
@@ -25,7 +26,7 @@ int runBrowse(const std::vector<std::string>& arguments) {
   const std::string title = parsed.text("--title", "");
   const std::string directory = parsed.text("--dir", "");
   const std::string filter = parsed.has("--filter") ? dialogFilter(parsed.text("--filter", "")) : "";
-  char file[260] = {};
+  char file[platform::kMaxPath] = {};
   const int32_t result = browseForProgram(nullptr, parsed.has("--title") ? title.c_str() : nullptr, file,
                                           parsed.has("--filter") ? filter.c_str() : nullptr,
                                           parsed.has("--dir") ? directory.c_str() : nullptr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "module/tmquivw.h"
+#include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 
@@ -10,7 +11,7 @@ namespace tmqview {
 namespace {
 
 constexpr int32_t kShowNormal = 1;
-constexpr size_t kDirectorySize = 260;
+constexpr size_t kDirectorySize = platform::kMaxPath;
 constexpr char kUnwritten = '\x01';
 
 // A text argument that may be left out: null when it was.

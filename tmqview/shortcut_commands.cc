@@ -6,13 +6,12 @@
 #include <string>
 
 #include "module/tmquivw.h"
+#include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 
 namespace tmqview {
 namespace {
-
-constexpr size_t kMaxPath = 260;
 
 const char kUsage[] =
     "tmqview shortcut new NAME [--env E] [--system S] [--view N] [--cmd C] [--menu M] [--profile P]\n"
@@ -47,8 +46,8 @@ int runNew(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed =
       parseArguments(arguments, {"--env", "--system", "--view", "--cmd", "--menu", "--profile"}, 1);
   std::string environment, systemName, command, menu, profile;
-  char name[kMaxPath] = {};
-  char path[kMaxPath] = {};
+  char name[platform::kMaxPath] = {};
+  char path[platform::kMaxPath] = {};
   const uint32_t result = createSystemShortcut(
       parsed.positional[0].c_str(), optionalText(parsed, "--env", &environment),
       optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),

@@ -1,9 +1,14 @@
 // The suite's install directory, from the core library.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/limits.h"
+
 namespace tmquivw {
 
-constexpr int kInstallDirectorySize = 260;
+// The install directory is a path, held in a buffer of the platform's path limit.
+constexpr uint32_t kInstallDirectorySize = platform::kMaxPath;
 
 // Copies the install directory, terminated, into `directory` (at least kInstallDirectorySize
 // bytes). When the core library cannot give it, or gives a text that does not fit, `directory`
