@@ -1,7 +1,11 @@
 // Texts from callers that become one part of a path.
 #pragma once
 
-// Whether `name` can stand as one plain name inside a folder: not null or empty, not "." or "..",
-// and without "\", "/", ":" or control characters (DEL included), so that it can neither leave
-// the folder nor break the line of a file it is written into.
+// Whether `name` can stand as one plain file name inside a folder, as the platform takes file
+// names: not null or empty, not "." or "..", none of the characters the platform refuses in a
+// file name (< > : " / \ | ? * and the control characters, DEL included), so that it can
+// neither leave the folder nor break the line of a file it is written into; and no device stem
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, COM and LPT with the superscript digits 1 to
+// 3 of the ANSI code page, CONIN$, CONOUT$; in any case, with blanks or an extension after it),
+// for which the platform opens a device instead of a file.
 bool isPlainFileName(const char* name);

@@ -35,24 +35,6 @@ void getDesktopFolder(char* folder) {
   if (!read.valueRead || std::memchr(folder, '\0', kDesktopBufferSize) == nullptr) folder[0] = '\0';
 }
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Windows opens a device, not a file, for these stems, in any case, whatever extension or
-// trailing blanks follow.
-bool isDeviceName(const char* name) {
-  std::string stem(name, std::strcspn(name, "."));
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (char& c : stem) c = asciiUpper(c);
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (const char* device : kDevices)
-    if (stem == device) return true;
-  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-         stem[3] >= '1' && stem[3] <= '9';
-}
-
-// The name becomes part of a path: it must stay one plain file name on the desktop.
-bool isAcceptableName(const char* name) { return isPlainFileName(name) && !isDeviceName(name); }
-
 // Something is at `path` that blocks a new file there, even when its attributes cannot be read
 // (a file pending deletion, one held open without sharing).
 bool somethingOccupies(const char* path) {
@@ -82,7 +64,8 @@ Claim claim(const std::string& path, uint32_t* error) {
 std::string upperCaseProfile(const char* profile) {
   char buffer[kProfileBufferSize];
   std::memcpy(buffer, profile, std::strlen(profile) + 1);  // its length was checked to fit
-  for (char* c = buffer; *c; ++c) *c = asciiUpper(*c);
+  for (char* c = buffer; *c; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
   return buffer;
 }
 
@@ -93,7 +76,7 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
                                          int32_t /*reserved*/, const char* emulatorProfile, char* nameOut,
                                          char* pathOut) noexcept {
   if (tmqIsAvailable(kItemSystemShortcuts) == 0) return kNotAvailable;
-  if (!isAcceptableName(name)) return platform::kErrorInvalidName;
+  if (!isPlainFileName(name)) return platform::kErrorInvalidName;
 
   char desktop[kDesktopBufferSize];
   getDesktopFolder(desktop);

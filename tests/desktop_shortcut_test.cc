@@ -210,7 +210,8 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
   const char* const refused[] = {nullptr,  "",       ".",        "..",      "a\\b",    "a/b",    "..\\up",
                                  "c:x",    "tab\tx", "line\nx",  "del\x7f", "CON",     "prn",    "Aux",
                                  "NUL",    "nul ",   "NUL.x",    "nul  .a", "com1",    "COM9",   "lpt1",
-                                 "LPT9.txt", "CONIN$", "conout$", "Con.KVL"};
+                                 "LPT9.txt", "CONIN$", "conout$", "Con.KVL", "a*b",   "a?b",    "a<b",
+                                 "a>b",    "a|b",    "a\"b",    "COM\xb9",  "lpt\xb2", "Com\xb3.x"};
   for (const char* name : refused) {
     SCOPED_TRACE(name ? name : "(null)");
     OutBuffer nameOut, path;
@@ -225,7 +226,7 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
   EXPECT_EQ(create("NUL", nullptr, nullptr), 123u);
   pointDesktopAt(desktop_);
   // Near misses are plain file names.
-  for (const char* name : {"NULL", "CONSOLE", "COM0", "LPT10", "xNUL", "a.CON"}) {
+  for (const char* name : {"NULL", "CONSOLE", "COM0", "LPT10", "xNUL", "a.CON", "COM\xb4"}) {
     OutBuffer path;
     EXPECT_EQ(create(name, nullptr, path.bytes), 0u) << name;
     EXPECT_EQ(path.text(), onDesktop(std::string(name) + ".KVL"));
@@ -237,10 +238,7 @@ TEST_F(DesktopShortcut, AClaimThatFailsWithNothingThereEndsTheSearchWithItsError
     const char* name;
     bool missingDesktop;
     uint32_t error;
-  } cases[] = {{"a?b", false, ERROR_INVALID_NAME},
-               {"a<b", false, ERROR_INVALID_NAME},
-               {"a|b", false, ERROR_INVALID_NAME},
-               {"S", true, ERROR_PATH_NOT_FOUND}};
+  } cases[] = {{"S", true, ERROR_PATH_NOT_FOUND}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     pointDesktopAt(c.missingDesktop ? onDesktop("missing") : desktop_);
