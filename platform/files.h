@@ -12,7 +12,8 @@ namespace platform {
 // existence only, not access rights). Relative paths count from the current directory.
 bool pathExists(const char* path);
 
-// Whether `path` names a file (not a folder) that opens for reading.
+// Whether `path` names a file (not a folder) that opens for reading: on Windows the open itself
+// refuses a folder.
 bool fileOpensForReading(const char* path);
 
 // The Windows folder, where the private-profile operations put a file name without a folder.

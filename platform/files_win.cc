@@ -9,11 +9,12 @@ namespace platform {
 bool pathExists(const char* path) { return _access(path, 0) == 0; }
 
 bool fileOpensForReading(const char* path) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open (ERROR_ACCESS_DENIED), so the open
+  // alone tells a file from a folder; asking the handle for its attributes would cost more than
+  // the open itself.
   ScopedFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  BY_HANDLE_FILE_INFORMATION information;
-  return static_cast<bool>(file) && GetFileInformationByHandle(file.get(), &information) &&
-         !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  return static_cast<bool>(file);
 }
 
 std::string windowsDirectory() {
