@@ -8,4 +8,5 @@ function(tmq_add_linux_test name)
 endfunction()
 
 tmq_add_linux_test(pi_string_test SOURCES pi_string_test.cc LIBRARIES tmq_common)
-
+# It mounts small tmpfs disks (full, read-only) when it may, and starts writers with fork.
+tmq_add_linux_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)
