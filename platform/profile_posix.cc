@@ -7,10 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -196,7 +194,12 @@ ReadOutcome readWholeFile(const std::string& path, std::string& content, struct 
   }
   struct stat own;
   if (status == nullptr) status = &own;
-  if (fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+  if (fstat(fd, status) != 0) {
+    error = errno;
+    close(fd);
+    return ReadOutcome::kUnusable;
+  }
+  if (!S_ISREG(status->st_mode)) {
     error = S_ISDIR(status->st_mode) ? EISDIR : EACCES;
     close(fd);
     return ReadOutcome::kUnusable;
@@ -230,16 +233,13 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A name for the new file beside the old one, hidden, and new for each attempt.
-std::string temporaryNameBeside(const std::string& path, unsigned attempt) {
+// A name for the new file beside the old one, hidden, and new for each call in this process.
+std::string temporaryNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%ld-%u-%u-%lx.tmp", static_cast<long>(getpid()), counter++, attempt,
-                static_cast<unsigned long>(std::time(nullptr)));
-  return folder + "." + name + suffix;
+  return folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
 // Replaces the file at `path` by `content` in one step: a new file in the same folder, flushed,
@@ -249,7 +249,7 @@ bool replaceFile(const std::string& path, const std::string& content, const stru
   std::string temporary;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = temporaryNameBeside(path, attempt);
+    temporary = temporaryNameBeside(path);
     // 0666 less the process's umask, as a new file would get.
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno != EEXIST) break;

@@ -40,8 +40,9 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 std::string readKey(const std::string& file, const char* section, const char* key, const char* fallback = "<none>") {
   char buffer[512];
   std::memset(buffer, 0xAA, sizeof buffer);
-  platform::readProfileString(section, key, fallback, buffer, sizeof buffer, file.c_str());
-  return buffer;
+  const uint32_t count = platform::readProfileString(section, key, fallback, buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(count, strnlen(buffer, sizeof buffer)) << "the count, or a missing terminator, for " << key;
+  return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
 // The folder's entries, to show that no new file is left behind beside the profile.
