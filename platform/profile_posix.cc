@@ -1,0 +1,416 @@
+#include "platform/profile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/limits.h"
+#include "platform/posix_support.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The blanks that the Windows operations trim around names and values: the ASCII white space and
+// Ctrl-Z, the DOS end-of-file mark.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a'; }
+
+std::string_view trimFront(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trimBack(std::string_view text) {
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trim(std::string_view text) { return trimBack(trimFront(text)); }
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// One line of an INI file, as the Windows operations read it. A line ends in CR LF, LF or a lone
+// CR; its bytes run from `begin` to `next`, its end included.
+struct IniLine {
+  enum class Kind { kBlank, kSection, kKey };
+  Kind kind = Kind::kBlank;
+  size_t begin = 0;
+  size_t next = 0;
+  std::string_view name;                  // the section's (trimmed) or the key's, as the file spells it
+  std::optional<std::string_view> value;  // a key's text after "=", trimmed; none without "="
+
+  bool hasLineEnd(std::string_view file) const {
+    return next > begin && (file[next - 1] == '\n' || file[next - 1] == '\r');
+  }
+};
+
+IniLine parseLine(std::string_view file, size_t begin, size_t next) {
+  IniLine line;
+  line.begin = begin;
+  line.next = next;
+  const std::string_view text = trim(file.substr(begin, next - begin));
+  if (text.empty()) return line;
+  if (text.front() == '[') {
+    const size_t closing = text.rfind(']');
+    if (closing != std::string_view::npos) {
+      line.kind = IniLine::Kind::kSection;
+      line.name = trim(text.substr(1, closing - 1));
+      return line;
+    }
+  }
+  line.kind = IniLine::Kind::kKey;
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos) {
+    line.name = text;
+  } else {
+    line.name = trimBack(text.substr(0, equals));
+    line.value = trimFront(text.substr(equals + 1));
+  }
+  return line;
+}
+
+size_t textStart(std::string_view file) {
+  return file.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
+
+std::vector<IniLine> parseFile(std::string_view file) {
+  std::vector<IniLine> lines;
+  size_t begin = textStart(file);
+  while (begin < file.size()) {
+    size_t next = file.find_first_of("\r\n", begin);
+    if (next == std::string_view::npos) {
+      next = file.size();
+    } else {
+      next += (file[next] == '\r' && next + 1 < file.size() && file[next + 1] == '\n') ? 2 : 1;
+    }
+    lines.push_back(parseLine(file, begin, next));
+    begin = next;
+  }
+  return lines;
+}
+
+// Where a section and a key stand: the first section of that name, and the first key of that
+// name within it. The lines before the first header form a section whose name is empty; it is
+// the first, so a later "[]" is never reached.
+struct IniPlace {
+  bool sectionFound = false;
+  std::optional<size_t> key;  // index of the key line
+  // Where a new key of the section goes: behind the section's last line that is not blank (its
+  // header, when it has none), and whether that line lacks its line end.
+  size_t insertAt = 0;
+  bool needsLineEnd = false;
+};
+
+IniPlace findKey(std::string_view file, const std::vector<IniLine>& lines, std::string_view section,
+                 std::string_view key) {
+  IniPlace place;
+  section = trim(section);
+  key = trim(key);
+  size_t index = 0;
+  if (section.empty()) {
+    place.sectionFound = true;
+    place.insertAt = textStart(file);
+  } else {
+    while (index < lines.size() &&
+           !(lines[index].kind == IniLine::Kind::kSection && equalIgnoringAsciiCase(lines[index].name, section))) {
+      ++index;
+    }
+    if (index == lines.size()) return place;
+    place.sectionFound = true;
+    place.insertAt = lines[index].next;
+    place.needsLineEnd = !lines[index].hasLineEnd(file);
+    ++index;
+  }
+  for (; index < lines.size() && lines[index].kind != IniLine::Kind::kSection; ++index) {
+    const IniLine& line = lines[index];
+    if (line.kind != IniLine::Kind::kKey) continue;
+    place.insertAt = line.next;
+    place.needsLineEnd = !line.hasLineEnd(file);
+    if (!place.key && !key.empty() && equalIgnoringAsciiCase(line.name, key)) place.key = index;
+  }
+  return place;
+}
+
+// The value as a read gives it: one pair of enclosing quotes (single or double) dropped, then cut
+// to `size` less one and terminated. Gives the number of bytes copied.
+uint32_t copyValue(std::string_view value, bool dropQuotes, char* buffer, uint32_t size) {
+  if (size == 0) return 0;
+  if (dropQuotes && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  const size_t count = value.size() < size - 1 ? value.size() : size - 1;
+  std::memcpy(buffer, value.data(), count);
+  buffer[count] = '\0';
+  return static_cast<uint32_t>(count);
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool folderExists(const std::string& path) {
+  struct stat status;
+  return stat(folderOf(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+enum class ReadOutcome { kRead, kMissingFile, kUnusable };
+
+// Reads the whole of a regular file. A missing file in an existing folder reads as an empty one,
+// as on Windows; anything else that cannot be read (a folder, a device, a missing folder) is
+// unusable. `status` gets the file's status when it was read.
+ReadOutcome readWholeFile(const std::string& path, std::string& content, struct stat* status, int& error) {
+  content.clear();
+  // Non-blocking, so that a FIFO at the path cannot hold the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    return (error == ENOENT && folderExists(path)) ? ReadOutcome::kMissingFile : ReadOutcome::kUnusable;
+  }
+  struct stat own;
+  if (status == nullptr) status = &own;
+  if (fstat(fd, status) != 0) {
+    error = errno;
+    close(fd);
+    return ReadOutcome::kUnusable;
+  }
+  if (!S_ISREG(status->st_mode)) {
+    error = S_ISDIR(status->st_mode) ? EISDIR : EACCES;
+    close(fd);
+    return ReadOutcome::kUnusable;
+  }
+  content.resize(static_cast<size_t>(status->st_size));
+  size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() + 4096);
+    const ssize_t got = read(fd, &content[filled], content.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = errno;
+      close(fd);
+      return ReadOutcome::kUnusable;
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  content.resize(filled);
+  close(fd);
+  return ReadOutcome::kRead;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// A name for the new file beside the old one, hidden, and new for each call in this process.
+std::string temporaryNameBeside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// Replaces the file at `path` by `content` in one step: a new file in the same folder, flushed,
+// given the old file's permissions and owner, renamed over the old one. On failure the old file
+// is as it was and `error` holds the errno value.
+bool replaceFile(const std::string& path, const std::string& content, const struct stat* old, int& error) {
+  std::string temporary;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = temporaryNameBeside(path);
+    // 0666 less the process's umask, as a new file would get.
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  bool written = writeAll(fd, content);
+  if (written && old != nullptr) {
+    // An owner that this process may not give (it is not root) is no failure.
+    written = (fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM) && fchmod(fd, old->st_mode & 07777) == 0;
+  }
+  if (written) written = fsync(fd) == 0;
+  if (!written) error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Holds an exclusive lock on the file's folder: the lock outlives the rename that replaces the
+// file, and it leaves no file of its own behind (a shortcut on the desktop gets no lock file).
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        error_ = errno;
+        break;
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  int error() const { return error_; }
+  // Makes the rename itself survive a crash.
+  void flushFolder() const { fsync(fd_); }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+bool hasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+bool fail(uint32_t code) {
+  setLastErrorCode(code);
+  return false;
+}
+
+// A symbolic link at the path is written through, as on Windows: the file it names is replaced.
+std::string fileToReplace(const char* file) {
+  struct stat status;
+  if (lstat(file, &status) == 0 && S_ISLNK(status.st_mode)) {
+    char* resolved = realpath(file, nullptr);
+    if (resolved != nullptr) {
+      std::string target(resolved);
+      std::free(resolved);
+      return target;
+    }
+  }
+  return file;
+}
+
+}  // namespace
+
+uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                           uint32_t size, const char* file) {
+  if (buffer == nullptr || size == 0) return 0;
+  // The default loses its trailing blanks (spaces only), as on Windows.
+  std::string_view defaultText = fallback == nullptr ? "" : fallback;
+  while (!defaultText.empty() && defaultText.back() == ' ') defaultText.remove_suffix(1);
+  if (section == nullptr || key == nullptr || file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) {
+    return copyValue(defaultText, false, buffer, size);
+  }
+  std::string content;
+  int error = 0;
+  switch (readWholeFile(file, content, nullptr, error)) {
+    case ReadOutcome::kUnusable:
+      return copyValue(defaultText, false, buffer, size);
+    case ReadOutcome::kMissingFile:
+      return copyValue(defaultText, true, buffer, size);
+    case ReadOutcome::kRead:
+      break;
+  }
+  if (*key == '\0') return copyValue("", false, buffer, size);
+  const std::vector<IniLine> lines = parseFile(content);
+  const IniPlace place = findKey(content, lines, section, key);
+  if (place.key && lines[*place.key].value) return copyValue(*lines[*place.key].value, true, buffer, size);
+  return copyValue(defaultText, true, buffer, size);
+}
+
+bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
+  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) {
+    return fail(kErrorInvalidParameter);
+  }
+  // A line break would add lines, keys or sections of its own.
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return fail(kErrorInvalidParameter);
+  const std::string_view sectionName = trimFront(section);
+  const std::string_view keyName = trimFront(key);
+  if (trim(keyName).empty()) return fail(kErrorInvalidParameter);
+  if (*file == '\0') return fail(kErrorPathNotFound);
+  if (std::strlen(file) >= kMaxPath) return fail(kErrorFilenameExceedsRange);
+
+  const std::string path = fileToReplace(file);
+  FolderLock lock(folderOf(path));
+  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
+
+  std::string content;
+  struct stat status;
+  int error = 0;
+  const ReadOutcome outcome = readWholeFile(path, content, &status, error);
+  if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
+
+  // Leading blanks of the value are not written, as on Windows.
+  const std::string_view newValue = trimFront(value);
+  const std::vector<IniLine> lines = parseFile(content);
+  const IniPlace place = findKey(content, lines, sectionName, keyName);
+  std::string updated;
+  updated.reserve(content.size() + sectionName.size() + keyName.size() + newValue.size() + 8);
+  if (place.key) {
+    const IniLine& line = lines[*place.key];
+    if (line.value && *line.value == newValue) return true;
+    updated.append(content, 0, line.begin);
+    updated.append(line.name).append("=").append(newValue).append(kLineEnd);
+    updated.append(content, line.next, std::string::npos);
+  } else if (place.sectionFound) {
+    updated.append(content, 0, place.insertAt);
+    if (place.needsLineEnd) updated.append(kLineEnd);
+    updated.append(keyName).append("=").append(newValue).append(kLineEnd);
+    updated.append(content, place.insertAt, std::string::npos);
+  } else {
+    updated = content;
+    if (!lines.empty() && !lines.back().hasLineEnd(content)) updated.append(kLineEnd);
+    updated.append("[").append(sectionName).append("]").append(kLineEnd);
+    updated.append(keyName).append("=").append(newValue).append(kLineEnd);
+  }
+  if (!replaceFile(path, updated, outcome == ReadOutcome::kRead ? &status : nullptr, error)) {
+    return fail(errorCodeFromErrno(error));
+  }
+  lock.flushFolder();
+  return true;
+}
+
+}  // namespace platform

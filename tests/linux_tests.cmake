@@ -1,0 +1,12 @@
+# The tests that the linux preset builds and runs natively, with the host's GoogleTest.
+function(tmq_add_linux_test name)
+  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${TEST_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main ${TEST_LIBRARIES})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+tmq_add_linux_test(pi_string_test SOURCES pi_string_test.cc LIBRARIES tmq_common)
+# It mounts small tmpfs disks (full, read-only) when it may, and starts writers with fork.
+tmq_add_linux_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)

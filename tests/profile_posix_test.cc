@@ -1,0 +1,241 @@
+// The POSIX INI engine's own promises, beyond what the differential cases compare with Windows:
+// the file replaced in one step with its permissions, writes through a link, failures that leave
+// the file as it was with the Windows error number, and concurrent writers that lose no key.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const std::string& path) {
+  std::ifstream input(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << input.rdbuf();
+  return bytes.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readKey(const std::string& file, const char* section, const char* key, const char* fallback = "<none>") {
+  char buffer[512];
+  std::memset(buffer, 0xAA, sizeof buffer);
+  const uint32_t count = platform::readProfileString(section, key, fallback, buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(count, strnlen(buffer, sizeof buffer)) << "the count, or a missing terminator, for " << key;
+  return std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
+// The folder's entries, to show that no new file is left behind beside the profile.
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ProfilePosix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/profile_posix_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& mountPoint : mounts_) umount2(mountPoint.c_str(), MNT_DETACH);
+    chmod(folder_.c_str(), 0700);
+    fs::remove_all(folder_);
+  }
+
+  std::string file(const std::string& name) const { return folder_ + "/" + name; }
+
+  // A tmpfs of `kilobytes`; skips the test when this process may not mount one.
+  std::string mountSmallDisk(const std::string& name, int kilobytes) {
+    const std::string mountPoint = file(name);
+    fs::create_directory(mountPoint);
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) != 0) return "";
+    mounts_.push_back(mountPoint);
+    return mountPoint;
+  }
+
+  std::string folder_;
+  std::vector<std::string> mounts_;
+};
+
+TEST_F(ProfilePosix, AWriteReplacesTheFileInOneStepKeepingItsPermissions) {
+  const std::string path = file("kept.ini");
+  writeBytes(path, "[S]\r\nk=1\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "2", path.c_str()));
+
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_EQ(readBytes(path), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"kept.ini"});
+}
+
+TEST_F(ProfilePosix, ANewFileGetsThePermissionsOfTheUmask) {
+  const mode_t previous = umask(027);
+  const std::string path = file("new.ini");
+  const bool written = platform::writeProfileString("S", "k", "v", path.c_str());
+  umask(previous);
+  ASSERT_TRUE(written);
+  struct stat status;
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
+  const std::string target = file("target.ini");
+  const std::string link = file("link.ini");
+  writeBytes(target, "[S]\r\nk=1\r\n");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "2", link.c_str()));
+
+  struct stat status;
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced by a file";
+  EXPECT_EQ(readBytes(target), "[S]\r\nk=2\r\n");
+}
+
+TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
+  const std::string fifo = file("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(file("folder.ini"));
+  for (const std::string& path : {fifo, file("folder.ini"), file("missing/x.ini"), std::string(300, 'a')}) {
+    // Quotes are dropped only when a file was read, as on Windows; trailing spaces always go.
+    EXPECT_EQ(readKey(path, "S", "k", "\"quoted\"  "), "\"quoted\"") << path.substr(0, 80);
+  }
+  EXPECT_EQ(readKey(file("absent.ini"), "S", "k", "\"quoted\"  "), "quoted");
+}
+
+TEST_F(ProfilePosix, AFailedWriteGivesTheWindowsNumberAndLeavesTheFile) {
+  const std::string existing = file("existing.ini");
+  const std::string content = "[S]\r\nk=1\r\n";
+  writeBytes(existing, content);
+  fs::create_directory(file("folder.ini"));
+  const std::string longPath = folder_ + "/" + std::string(270, 'n') + ".ini";
+
+  struct Case {
+    const char* what;
+    std::string section, key, value, path;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {"missing folder", "S", "k", "v", file("missing/x.ini"), platform::kErrorPathNotFound},
+      {"folder at the path", "S", "k", "v", file("folder.ini"), platform::kErrorAccessDenied},
+      {"path of 260 or more", "S", "k", "v", longPath, platform::kErrorFilenameExceedsRange},
+      {"line break in the value", "S", "k", "2\r\n[T]", existing, platform::kErrorInvalidParameter},
+      {"line break in the key", "S", "k\nj", "2", existing, platform::kErrorInvalidParameter},
+      {"line break in the section", "S]\r\n[T", "k", "2", existing, platform::kErrorInvalidParameter},
+      {"empty key", "S", " ", "2", existing, platform::kErrorInvalidParameter},
+  };
+  for (const Case& c : cases) {
+    platform::setLastErrorCode(0xdeadbeef);
+    EXPECT_FALSE(platform::writeProfileString(c.section.c_str(), c.key.c_str(), c.value.c_str(), c.path.c_str()))
+        << c.what;
+    EXPECT_EQ(platform::lastErrorCode(), c.error) << c.what;
+  }
+  EXPECT_EQ(readBytes(existing), content);
+  EXPECT_FALSE(fs::exists(file("missing")));
+}
+
+TEST_F(ProfilePosix, AReadOnlyFileSystemGivesAccessDenied) {
+  const std::string disk = mountSmallDisk("readonly", 64);
+  if (disk.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  const std::string path = disk + "/p.ini";
+  writeBytes(path, "[S]\r\nk=1\r\n");
+  ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
+
+  platform::setLastErrorCode(0xdeadbeef);
+  EXPECT_FALSE(platform::writeProfileString("S", "k", "2", path.c_str()));
+  EXPECT_EQ(platform::lastErrorCode(), platform::kErrorAccessDenied);
+  EXPECT_EQ(readBytes(path), "[S]\r\nk=1\r\n");
+}
+
+TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
+  const std::string disk = mountSmallDisk("small", 64);
+  if (disk.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  const std::string path = disk + "/p.ini";
+  const std::string content = "[S]\r\nk=" + std::string(20000, 'o') + "\r\nother=kept\r\n";
+  writeBytes(path, content);
+  ASSERT_EQ(readBytes(path), content);
+  // Fill what is left, so that no second copy of the file fits.
+  {
+    std::ofstream filler(disk + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+
+  platform::setLastErrorCode(0xdeadbeef);
+  EXPECT_FALSE(platform::writeProfileString("S", "k", "new", path.c_str()));
+  EXPECT_EQ(platform::lastErrorCode(), platform::kErrorDiskFull);
+  EXPECT_EQ(readBytes(path), content);
+  EXPECT_EQ(entriesOf(disk), (std::vector<std::string>{"filler", "p.ini"})) << "a new file was left behind";
+}
+
+TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
+  const std::string path = file("shared.ini");
+  writeBytes(path, "[Keep]\r\nfirst=1\r\n");
+  constexpr int kWriters = 8;
+  constexpr int kKeysEach = 40;
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool all = true;
+      for (int key = 0; key < kKeysEach; ++key) {
+        const std::string name = "w" + std::to_string(writer) + "k" + std::to_string(key);
+        all = platform::writeProfileString(writer % 2 ? "Odd" : "Even", name.c_str(), name.c_str(), path.c_str()) && all;
+      }
+      _exit(all ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's write failed";
+  }
+
+  int lost = 0;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int key = 0; key < kKeysEach; ++key) {
+      const std::string name = "w" + std::to_string(writer) + "k" + std::to_string(key);
+      if (readKey(path, writer % 2 ? "Odd" : "Even", name.c_str()) != name) ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0) << "of " << kWriters * kKeysEach << " keys";
+  EXPECT_EQ(readKey(path, "Keep", "first"), "1");
+  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"shared.ini"});
+}
+
+}  // namespace
