@@ -45,12 +45,14 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // same time never share one. Null texts give empty values; the emulator profile is upper-cased
 // (a to z); `reserved` is never read. `nameOut` receives the name with its suffix (room for the
 // name and 6 bytes), `pathOut` the file's path (260 bytes), each when not null.
+// The file is written whole through the claim, as save would write it into a new file.
 // Results: 0 created; 1 not available (core item 4001) or all 99 names taken; 2 no desktop
-// folder (none, or one over 255 characters); 123 a name that is empty, ".", "..", holds \ / :
-// or a control character, or is a device name, or a claim that opened no disk file; 206 when
-// "NAME (99).KVL" in that folder would pass 259 characters, or a profile over 2047; else the
-// platform's error of the claim or of the save (a save that wrote nothing removes the empty
-// file again).
+// folder (none, not a text, not an absolute path, or over 255 characters); 87 a value holding
+// CR or LF or over 511 characters as written; 123 a name that is empty, ".", "..", holds one of
+// < > : " / \ | ? * or a control character, or is a device name, or a claim that opened no disk
+// file; 206 when "NAME (99).KVL" in that folder would pass 259 characters, or a profile over 511
+// characters as written; else the platform's error of the claim or of the write (the claimed
+// file is then removed).
 uint32_t createSystemShortcut(const char* name, const char* environment, const char* systemName, int32_t defaultView,
                               const char* otherViewCmd, const char* otherViewMenu, int32_t reserved,
                               const char* emulatorProfile, char* nameOut, char* pathOut) noexcept;

@@ -16,6 +16,11 @@ bool pathExists(const char* path);
 // refuses a folder.
 bool fileOpensForReading(const char* path);
 
+// 0 when what is at `path` opens for reading, sharing it with every other reader and writer;
+// else the platform's error code (a folder gives kErrorAccessDenied, a file another process holds
+// without sharing kErrorSharingViolation).
+uint32_t readOpenError(const char* path);
+
 // The Windows folder, where the private-profile operations put a file name without a folder.
 std::string windowsDirectory();
 
@@ -48,9 +53,6 @@ NewFile createNewFile(const char* path);
 // 0 when the attributes of what is at `path` can be read, else the platform's error code (a
 // file pending deletion gives kErrorAccessDenied, though it is there).
 uint32_t attributesReadError(const char* path);
-
-// Whether `path` is a file that holds no bytes.
-bool isEmptyFile(const char* path);
 
 // Removes a file; false when it could not be removed.
 bool removeFile(const char* path);

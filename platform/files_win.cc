@@ -17,6 +17,12 @@ bool fileOpensForReading(const char* path) {
   return static_cast<bool>(file);
 }
 
+uint32_t readOpenError(const char* path) {
+  ScopedFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file ? 0 : GetLastError();
+}
+
 std::string windowsDirectory() {
   char folder[MAX_PATH] = {};
   const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
@@ -60,12 +66,6 @@ NewFile createNewFile(const char* path) {
 
 uint32_t attributesReadError(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 0 : GetLastError();
-}
-
-bool isEmptyFile(const char* path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  return GetFileAttributesExA(path, GetFileExInfoStandard, &data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         data.nFileSizeLow == 0 && data.nFileSizeHigh == 0;
 }
 
 bool removeFile(const char* path) { return DeleteFileA(path) != FALSE; }

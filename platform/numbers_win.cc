@@ -28,6 +28,8 @@ static_assert(kErrorFilenameExceedsRange == ERROR_FILENAME_EXCED_RANGE);
 
 static_assert(kRegistryQueryValue == KEY_QUERY_VALUE);
 static_assert(kRegistryRead == KEY_READ);
+static_assert(kRegistryText == REG_SZ);
+static_assert(kRegistryExpandableText == REG_EXPAND_SZ);
 
 static_assert(kDialogExplorer == OFN_EXPLORER);
 static_assert(kDialogFileMustExist == OFN_FILEMUSTEXIST);

@@ -11,15 +11,20 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 constexpr uint32_t kRegistryQueryValue = 0x0001;  // KEY_QUERY_VALUE
 constexpr uint32_t kRegistryRead = 0x20019;       // KEY_READ
 
+// Value types, as the platform numbers them.
+constexpr uint32_t kRegistryText = 1;            // REG_SZ
+constexpr uint32_t kRegistryExpandableText = 2;  // REG_EXPAND_SZ, with %NAME% references to expand
+
 struct RegistryRead {
   bool keyOpened = false;
   bool valueRead = false;  // false for a missing value and for one too long for the buffer
   uint32_t dataSize = 0;   // bytes stored, terminator included, when valueRead
+  uint32_t type = 0;       // the value's type (kRegistryText, ...), when valueRead
 };
 
 // Opens `keyPath` under `root` with options 0 and `access`, queries `valueName` (null: the
 // key's default value) once into `buffer` of `bufferSize` bytes, and closes the key. The value's
-// type is not examined, and the buffer is not terminated beyond what the value holds.
+// type is reported, not examined, and the buffer is not terminated beyond what the value holds.
 RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const char* valueName, uint32_t access,
                                char* buffer, uint32_t bufferSize);
 

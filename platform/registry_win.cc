@@ -12,9 +12,13 @@ RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const cha
   if (RegOpenKeyExA(rootKey, keyPath, 0, access, key.receive()) != ERROR_SUCCESS) return result;
   result.keyOpened = true;
   DWORD size = bufferSize;
+  DWORD type = REG_NONE;
   result.valueRead =
-      RegQueryValueExA(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
-  if (result.valueRead) result.dataSize = size;
+      RegQueryValueExA(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
+  if (result.valueRead) {
+    result.dataSize = size;
+    result.type = type;
+  }
   return result;
 }
 

@@ -6,11 +6,13 @@
 #include "common/file_name.h"
 #include "common/pi_string.h"
 #include "module/tmquivw.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/limits.h"
 #include "platform/registry.h"
 #include "suite/tmqcore.h"
 #include "shortcut/pi_ui_kvl.h"
+#include "shortcut/pi_ui_kvl_file.h"
 
 namespace {
 
@@ -19,20 +21,38 @@ constexpr uint32_t kAllNamesTaken = 1;
 constexpr uint32_t kNoDesktop = 2;
 constexpr int kLastCandidate = 99;
 constexpr size_t kDesktopBufferSize = 256;
-constexpr size_t kProfileBufferSize = 2048;
 constexpr char kLongestSuffix[] = " (99)";
 constexpr char kExtension[] = ".KVL";
 
-// Fills `folder` (kDesktopBufferSize bytes) with the per-user desktop folder, or leaves it
-// empty. A value that does not fit, terminator included, counts as not found.
-void getDesktopFolder(char* folder) {
-  std::memset(folder, 0, kDesktopBufferSize);
+// A drive letter, colon and backslash, or \\server\share: a folder that does not depend on the
+// current drive or directory.
+bool isAbsolutePath(const std::string& path) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
+  if (path.compare(0, 2, "\\\\") != 0) return false;
+  const std::string::size_type serverEnd = path.find('\\', 2);
+  return serverEnd != std::string::npos && serverEnd > 2 && serverEnd + 1 < path.size() &&
+         path[serverEnd + 1] != '\\';
+}
+
+// The per-user desktop folder, or "" when there is none to put a shortcut into: the value must be
+// a text (an expandable one is expanded) that fits the 256-byte buffer, terminator included, and
+// an absolute path.
+std::string getDesktopFolder() {
+  char value[kDesktopBufferSize] = {};
   const platform::RegistryRead read = platform::readRegistryValue(
       platform::RegistryRoot::CurrentUser,
       "Software\\Microsoft\\Windows\\CurrentVersion\\"
       "Explorer\\Shell Folders",
-      "Desktop", platform::kRegistryQueryValue, folder, kDesktopBufferSize);
-  if (!read.valueRead || std::memchr(folder, '\0', kDesktopBufferSize) == nullptr) folder[0] = '\0';
+      "Desktop", platform::kRegistryQueryValue, value, kDesktopBufferSize);
+  if (!read.valueRead || std::memchr(value, '\0', kDesktopBufferSize) == nullptr) return std::string();
+  std::string folder;
+  if (read.type == platform::kRegistryText)
+    folder = value;
+  else if (read.type == platform::kRegistryExpandableText)
+    folder = platform::expandEnvironmentText(value);
+  if (folder.size() > kDesktopBufferSize - 1 || !isAbsolutePath(folder)) return std::string();
+  return folder;
 }
 
 // Something is at `path` that blocks a new file there, even when its attributes cannot be read
@@ -44,11 +64,10 @@ bool somethingOccupies(const char* path) {
 
 enum class Claim { Taken, Created, Refused };
 
-// Claims `path` by creating it exclusively, so that no other caller, in this process or
-// another, can choose the same file. A claim that fails while something is there counts as
-// taken; with nothing there it ends the search with the platform's error in *error.
-Claim claim(const std::string& path, uint32_t* error) {
-  const platform::NewFile created = platform::createNewFile(path.c_str());
+// Judges the attempt to claim `path` by creating it exclusively, so that no other caller, in this
+// process or another, can choose the same file. A claim that fails while something is there
+// counts as taken; with nothing there it ends the search with the platform's error in *error.
+Claim judgeClaim(const platform::NewFile& created, const std::string& path, uint32_t* error) {
   if (created.error() == 0) {
     if (created.isDiskFile()) return Claim::Created;
     *error = platform::kErrorInvalidName;  // a device the name check did not know
@@ -61,12 +80,21 @@ Claim claim(const std::string& path, uint32_t* error) {
   return Claim::Refused;
 }
 
+// Writes the whole new file through its claim and closes it: 0, or the platform's error, after
+// which the claimed file is removed again.
+uint32_t writeWhole(platform::NewFile& file, const std::string& path, const std::string& contents) {
+  uint32_t error = file.write(contents);
+  const uint32_t closeError = file.close();
+  if (error == 0) error = closeError;
+  if (error != 0) platform::removeFile(path.c_str());
+  return error;
+}
+
 std::string upperCaseProfile(const char* profile) {
-  char buffer[kProfileBufferSize];
-  std::memcpy(buffer, profile, std::strlen(profile) + 1);  // its length was checked to fit
-  for (char* c = buffer; *c; ++c)
-    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
-  return buffer;
+  std::string upper = profile;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
 }
 
 }  // namespace
@@ -78,40 +106,43 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
   if (tmqIsAvailable(kItemSystemShortcuts) == 0) return kNotAvailable;
   if (!isPlainFileName(name)) return platform::kErrorInvalidName;
 
-  char desktop[kDesktopBufferSize];
-  getDesktopFolder(desktop);
-  if (desktop[0] == '\0') return kNoDesktop;
+  const std::string desktop = getDesktopFolder();
+  if (desktop.empty()) return kNoDesktop;
 
-  const std::string base = std::string(desktop) + "\\" + name;
-  const bool hasProfile = emulatorProfile != nullptr && *emulatorProfile != '\0';
-  if (base.size() + std::strlen(kLongestSuffix) + std::strlen(kExtension) + 1 > platform::kMaxPath ||
-      (hasProfile && std::strlen(emulatorProfile) > kProfileBufferSize - 1))
+  const std::string base = desktop + (desktop.back() == '\\' ? "" : "\\") + name;
+  if (base.size() + std::strlen(kLongestSuffix) + std::strlen(kExtension) + 1 > platform::kMaxPath)
     return platform::kErrorFilenameExceedsRange;
 
-  std::string path;
-  for (int n = 1;; ++n) {
-    const std::string suffix = n >= 2 ? " (" + std::to_string(n) + ")" : "";
-    const std::string chosenName = name + suffix;
-    if (nameOut) std::memcpy(nameOut, chosenName.c_str(), chosenName.size() + 1);
-    path = base + suffix + kExtension;
-    uint32_t error = 0;
-    const Claim outcome = claim(path, &error);
-    if (outcome == Claim::Created) break;
-    if (outcome == Claim::Refused) return error;
-    if (n == kLastCandidate) return kAllNamesTaken;
-  }
-
-  PiUiKVL record{PiString(path.c_str())};
+  // Every value is checked as save checks it, before a name is claimed.
+  PiUiKVL record;
   record.setEnvironment(PiString(environment));
   record.setSystemName(PiString(systemName));
   record.setDefaultView(defaultView);
   if (otherViewCmd) record.setOtherViewCmd(PiString(otherViewCmd));
   if (otherViewMenu) record.setOtherViewMenu(PiString(otherViewMenu));
-  if (hasProfile) record.setEmulatorProfile(PiString(upperCaseProfile(emulatorProfile).c_str()));
+  if (emulatorProfile != nullptr && *emulatorProfile != '\0') {
+    const std::string profile = upperCaseProfile(emulatorProfile);
+    if (writtenValue(profile).size() > kLongestWrittenValue) return platform::kErrorFilenameExceedsRange;
+    record.setEmulatorProfile(PiString(profile.c_str()));
+  }
+  const uint32_t refused = unwritableValueError(record);
+  if (refused != 0) return refused;
 
-  const uint32_t result = record.save();
-  // A save that wrote no key leaves only our empty claim behind.
-  if (result != 0 && platform::isEmptyFile(path.c_str())) platform::removeFile(path.c_str());
-  if (pathOut) std::memcpy(pathOut, path.c_str(), path.size() + 1);
-  return result;
+  for (int n = 1;; ++n) {
+    const std::string suffix = n >= 2 ? " (" + std::to_string(n) + ")" : "";
+    const std::string chosenName = name + suffix;
+    if (nameOut) std::memcpy(nameOut, chosenName.c_str(), chosenName.size() + 1);
+    const std::string path = base + suffix + kExtension;
+    platform::NewFile file = platform::createNewFile(path.c_str());
+    uint32_t error = 0;
+    const Claim outcome = judgeClaim(file, path, &error);
+    if (outcome == Claim::Refused) return error;
+    if (outcome == Claim::Created) {
+      record.setFileName(PiString(path.c_str()));
+      const uint32_t result = writeWhole(file, path, newShortcutFileText(record));
+      if (pathOut) std::memcpy(pathOut, path.c_str(), path.size() + 1);
+      return result;
+    }
+    if (n == kLastCandidate) return kAllNamesTaken;
+  }
 }

@@ -51,16 +51,22 @@ class PiUiKVL {
   void setEmulatorProfile(const PiString& emulatorProfile) noexcept;
   PiString getEmulatorProfile() const noexcept;
 
+  // A path that, where the private-profile operations open it (a name without a folder lies in
+  // the Windows folder), passes 259 characters names nothing.
+
   // One key of the file's section, at most 511 characters; `defaultText` when the file, the
   // section or the key is missing.
   PiString readValue(const char* key, const char* defaultText) const noexcept;
   // Fills the record from the file: 0. When nothing exists at the file path, the record is
-  // reset to a default-constructed one (its path included) and the result is 2. A file name
-  // without a folder is looked for in the Windows folder, where the private-profile
-  // operations read it.
+  // reset to a default-constructed one (its path included) and the result is 2. Something there
+  // that does not open for reading gives the platform's error code (a folder 5) and leaves the
+  // record as it was.
   uint32_t load() noexcept;
-  // Writes the six keys in order and stops at the first write that fails: 0, or the
-  // platform's error code of that write. A value holding CR or LF is refused with 87.
+  // Checks every value, then writes the six keys in order and stops at the first write that
+  // fails: 0, or the platform's error code of that write. A value holding CR or LF, or longer
+  // than 511 characters as written, refuses the whole save with 87 before any write; a value the
+  // read would trim or unquote is written in one more pair of double quotes, so that load gives
+  // it back exactly.
   uint32_t save() const noexcept;
 
  private:

@@ -1,71 +1,134 @@
 // PiUiKVL and its file: one section of an INI file, read and written key by key through the
 // platform's private-profile operations.
+#include "shortcut/pi_ui_kvl_file.h"
+
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/ini_text.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/limits.h"
 #include "platform/profile.h"
-#include "shortcut/pi_ui_kvl.h"
 
 namespace {
 
 constexpr char kSection[] = "QRDALSYSTEM";
 constexpr uint32_t kValueBufferSize = 512;
 
-// Whether something exists at `path` where the private-profile operations look for it: they
-// put a name without a folder into the Windows folder, while the runtime's existence test would
-// look in the current directory. An empty path names nothing.
-bool somethingExistsAt(const char* path) {
-  if (*path == '\0') return false;
-  if (std::strpbrk(path, "\\/:") != nullptr) return platform::pathExists(path);
+// The six keys in the order of a new file, each with the members that load and save use.
+struct ShortcutKey {
+  const char* name;
+  void (PiUiKVL::*set)(const PiString&) noexcept;
+  PiString (PiUiKVL::*get)() const noexcept;
+};
+const ShortcutKey kKeys[] = {
+    {"QRDALENV", &PiUiKVL::setEnvironment, &PiUiKVL::getEnvironment},
+    {"SystemName", &PiUiKVL::setSystemName, &PiUiKVL::getSystemName},
+    {"DefaultView", &PiUiKVL::setDefaultViewText, &PiUiKVL::getDefaultViewText},
+    {"OtherViewCmd", &PiUiKVL::setOtherViewCmd, &PiUiKVL::getOtherViewCmd},
+    {"OtherViewMenu", &PiUiKVL::setOtherViewMenu, &PiUiKVL::getOtherViewMenu},
+    {"T7KProfile", &PiUiKVL::setEmulatorProfile, &PiUiKVL::getEmulatorProfile},
+};
+
+// Where the private-profile operations open `path`: a name without a folder lies in the Windows
+// folder, while the runtime would look in the current directory. "" for the empty path, which
+// names nothing.
+std::string profileFilePath(const char* path) {
+  if (*path == '\0') return std::string();
+  if (std::strpbrk(path, "\\/:") != nullptr) return path;
   const std::string windowsFolder = platform::windowsDirectory();
-  if (windowsFolder.empty()) return false;
-  return platform::pathExists((windowsFolder + "\\" + path).c_str());
+  return windowsFolder.empty() ? std::string() : windowsFolder + "\\" + path;
 }
 
-// A CR or LF would end the key line early and let the rest of the value stand as keys or
-// sections of its own.
-bool breaksTheKeyLine(const PiString& value) { return std::strpbrk(value.text(), "\r\n") != nullptr; }
+// Whether the private-profile operations could be handed a path longer than the platform takes
+// (some overrun their own stack then): the path itself, and a name without a folder (\ or /)
+// with the Windows folder put before it.
+bool passesThePathLimit(const char* path) {
+  constexpr size_t kLongestPath = platform::kMaxPath - 1;
+  const size_t length = std::strlen(path);
+  if (length > kLongestPath) return true;
+  if (std::strpbrk(path, "\\/") != nullptr) return false;
+  const std::string windowsFolder = platform::windowsDirectory();
+  return windowsFolder.empty() || windowsFolder.size() + 1 + length > kLongestPath;
+}
+
+// What the read drops at either end of a value: blanks, TABs and the other white space it trims
+// (CR and LF never reach the file).
+bool readTrims(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
+
+// The record's values as save writes them, in the order of kKeys; false when one cannot be
+// written so that the read gives it back whole: a CR or LF would end the key line early and let
+// the rest stand as keys or sections of its own, and a longer value would be cut.
+bool writtenValues(const PiUiKVL& record, std::vector<std::string>* values) {
+  for (const ShortcutKey& key : kKeys) {
+    const PiString value = (record.*key.get)();
+    if (std::strpbrk(value.text(), "\r\n") != nullptr) return false;
+    values->push_back(writtenValue(value.text()));
+    if (values->back().size() > kLongestWrittenValue) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
+std::string writtenValue(const std::string& value) {
+  if (value.empty()) return value;
+  const char first = value.front();
+  const char last = value.back();
+  const bool enclosedInQuotes = (first == '"' || first == '\'') && last == first;
+  if (enclosedInQuotes || readTrims(first) || readTrims(last)) return '"' + value + '"';
+  return value;
+}
+
+uint32_t unwritableValueError(const PiUiKVL& record) {
+  std::vector<std::string> values;
+  return writtenValues(record, &values) ? 0 : platform::kErrorInvalidParameter;
+}
+
+std::string newShortcutFileText(const PiUiKVL& record) {
+  std::vector<std::string> values;
+  writtenValues(record, &values);
+  std::vector<IniEntry> entries;
+  for (size_t i = 0; i < values.size(); ++i) entries.push_back({kSection, kKeys[i].name, values[i]});
+  return composeIniFile(entries);
+}
+
 PiString PiUiKVL::readValue(const char* key, const char* defaultText) const noexcept {
+  if (passesThePathLimit(fileName_.text())) return PiString(defaultText);
   char buffer[kValueBufferSize] = {};
   platform::readProfileString(kSection, key, defaultText, buffer, kValueBufferSize, fileName_.text());
   return PiString(buffer);
 }
 
 uint32_t PiUiKVL::load() noexcept {
-  if (!somethingExistsAt(fileName_.text())) {
+  const std::string file = passesThePathLimit(fileName_.text()) ? std::string() : profileFilePath(fileName_.text());
+  if (file.empty() || !platform::pathExists(file.c_str())) {
     *this = PiUiKVL();
     return platform::kErrorFileNotFound;
   }
-  setEnvironment(readValue("QRDALENV", ""));
-  setSystemName(readValue("SystemName", ""));
-  setDefaultViewText(readValue("DefaultView", ""));
-  setOtherViewCmd(readValue("OtherViewCmd", ""));
-  setOtherViewMenu(readValue("OtherViewMenu", ""));
-  setEmulatorProfile(readValue("T7KProfile", ""));
+  // The reads would give an empty record for something there that they cannot use, and a save
+  // after that would wipe the file.
+  const uint32_t unreadable = platform::readOpenError(file.c_str());
+  if (unreadable != 0) return unreadable;
+  for (const ShortcutKey& key : kKeys) (this->*key.set)(readValue(key.name, ""));
   return 0;
 }
 
 uint32_t PiUiKVL::save() const noexcept {
-  const PiString defaultViewText = getDefaultViewText();
-  const struct {
-    const char* key;
-    const PiString& value;
-  } keys[] = {
-      {"QRDALENV", environment_},          {"SystemName", systemName_},
-      {"DefaultView", defaultViewText},    {"OtherViewCmd", otherViewCmd_},
-      {"OtherViewMenu", otherViewMenu_},   {"T7KProfile", emulatorProfile_},
-  };
-  for (const auto& entry : keys) {
-    if (breaksTheKeyLine(entry.value)) {
-      platform::setLastErrorCode(platform::kErrorInvalidParameter);
-      return platform::kErrorInvalidParameter;
-    }
-    if (!platform::writeProfileString(kSection, entry.key, entry.value.text(), fileName_.text()))
-      return platform::lastErrorCode();
+  std::vector<std::string> values;
+  uint32_t refused = 0;
+  if (passesThePathLimit(fileName_.text()))
+    refused = platform::kErrorFilenameExceedsRange;
+  else if (!writtenValues(*this, &values))
+    refused = platform::kErrorInvalidParameter;
+  if (refused != 0) {
+    platform::setLastErrorCode(refused);
+    return refused;
   }
+  for (size_t i = 0; i < values.size(); ++i)
+    if (!platform::writeProfileString(kSection, kKeys[i].name, values[i].c_str(), fileName_.text()))
+      return platform::lastErrorCode();
   return 0;
 }

@@ -12,42 +12,31 @@
 #include <windows.h>
 
 #include "module/tmquivw.h"
+#include "tests/support/pattern_buffer.h"
 #include "tests/support/registry_value.h"
 #include "tests/support/standin_fixture.h"
 
 namespace {
 
+using testsupport::crlfLines;
+using testsupport::PatternBuffer;
 using testsupport::readTextFile;
 using testsupport::ScopedRegistryValue;
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr char kPattern = '#';
-constexpr size_t kBufferSize = 300;
-
-std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string shortcutFile(const std::string& environment, const std::string& system, const std::string& view,
                          const std::string& command, const std::string& menu, const std::string& profile) {
   return crlfLines({"[QRDALSYSTEM]", "QRDALENV=" + environment, "SystemName=" + system, "DefaultView=" + view,
                     "OtherViewCmd=" + command, "OtherViewMenu=" + menu, "T7KProfile=" + profile});
 }
 
-// A caller's output buffer, filled with a pattern so that any write, or a missing terminator,
-// shows.
-struct OutBuffer {
-  OutBuffer() { std::memset(bytes, kPattern, sizeof bytes); }
-  bool untouched() const {
-    for (char byte : bytes)
-      if (byte != kPattern) return false;
-    return true;
-  }
-  std::string text() const { return std::string(bytes, strnlen(bytes, sizeof bytes)); }
-  char bytes[kBufferSize];
-};
+// The Windows path of a Linux path, as Wine shows it on its drive Z:.
+std::string windowsPathOf(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
 
 class DesktopShortcut : public testsupport::StandInTest {
  protected:
@@ -94,7 +83,7 @@ class DesktopShortcut : public testsupport::StandInTest {
 };
 
 TEST_F(DesktopShortcut, FreeNameGivesTheNameItselfAndAFileWithAllSixKeys) {
-  OutBuffer name, path;
+  PatternBuffer name, path;
   EXPECT_EQ(createSystemShortcut("DEMO1", "PROD", "SYS1", 12, "prog.exe /s=%[Ss]", "My view", 0,
                                  "c:\\Profiles\\ab-Z\xe9.ws", name.bytes, path.bytes),
             0u);
@@ -149,7 +138,7 @@ TEST_F(DesktopShortcut, TheFirstFreeCandidateIsTakenAndFilesOrFoldersCountAsTake
     pointDesktopAt(desktop_);
     for (const std::string& file : c.files) testsupport::writeTextFile(onDesktop(file), "taken");
     for (const std::string& folder : c.folders) testsupport::makeFolder(onDesktop(folder));
-    OutBuffer name, path;
+    PatternBuffer name, path;
     ASSERT_EQ(create("S", name.bytes, path.bytes), 0u);
     EXPECT_EQ(name.text(), c.chosen);
     const std::string file = onDesktop(std::string(c.chosen) + ".KVL");
@@ -162,7 +151,7 @@ TEST_F(DesktopShortcut, TheFirstFreeCandidateIsTakenAndFilesOrFoldersCountAsTake
 
 TEST_F(DesktopShortcut, AllNinetyNineTakenGivesOneAndWritesNothing) {
   for (const std::string& file : numbered(2, 99)) testsupport::writeTextFile(onDesktop(file), "taken");
-  OutBuffer name, path;
+  PatternBuffer name, path;
   EXPECT_EQ(create("S", name.bytes, path.bytes), 1u);
   EXPECT_EQ(name.text(), "S (99)");
   EXPECT_TRUE(path.untouched());
@@ -174,7 +163,7 @@ TEST_F(DesktopShortcut, NotAvailableGivesOneBeforeTheDesktopIsRead) {
   setCore("Availability", "4001", "0");
   removeDesktopValue();  // a desktop read would give 2
   for (const char* name : {"S", "", "NUL"}) {
-    OutBuffer nameOut, path;
+    PatternBuffer nameOut, path;
     EXPECT_EQ(create(name, nameOut.bytes, path.bytes), 1u) << name;
     EXPECT_TRUE(nameOut.untouched());
     EXPECT_TRUE(path.untouched());
@@ -183,27 +172,79 @@ TEST_F(DesktopShortcut, NotAvailableGivesOneBeforeTheDesktopIsRead) {
   EXPECT_EQ(calls("tmqcore").back(), "tmqcore\t1941\t4001\t0");
 }
 
+// The "Desktop" value counts only as a text (REG_SZ, or REG_EXPAND_SZ expanded) that is an
+// absolute path of at most 255 characters; anything else is no desktop.
 TEST_F(DesktopShortcut, NoUsableDesktopValueGivesTwo) {
   const std::string tooLong = "C:\\" + std::string(253, 'd');  // 256 characters, 257 bytes with its terminator
-  for (int variant = 0; variant < 4; ++variant) {
-    SCOPED_TRACE(variant);
-    if (variant == 0) removeDesktopValue();
-    if (variant == 1) pointDesktopAt(tooLong);
-    if (variant == 2) pointDesktopAt("");
-    if (variant == 3) {
-      // The type is not examined: 256 bytes without a terminator fill the buffer exactly.
-      desktopValue_.reset();
-      desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", tooLong, REG_BINARY));
-    }
-    OutBuffer name, path;
-    EXPECT_EQ(create("S", name.bytes, path.bytes), 2u);
+  const struct {
+    const char* description;
+    std::string data;
+    DWORD type;  // REG_NONE: no value at all
+  } cases[] = {
+      {"no value", "", REG_NONE},
+      {"too long", ScopedRegistryValue::text(tooLong), REG_SZ},
+      {"empty", ScopedRegistryValue::text(""), REG_SZ},
+      {"256 bytes without a terminator", tooLong, REG_BINARY},
+      {"a number", std::string("\x41\0\0\0", 4), REG_DWORD},
+      {"an absolute path as binary data", ScopedRegistryValue::text(desktop_), REG_BINARY},
+      {"an absolute path in a list", ScopedRegistryValue::text(desktop_) + '\0', REG_MULTI_SZ},
+      {"a relative folder", ScopedRegistryValue::text("Desktop"), REG_SZ},
+      {"a drive-relative folder", ScopedRegistryValue::text("C:Desktop"), REG_SZ},
+      {"a rooted folder without a drive", ScopedRegistryValue::text("\\Desktop"), REG_SZ},
+      {"a server without a share", ScopedRegistryValue::text("\\\\server"), REG_SZ},
+      {"a server with an empty share", ScopedRegistryValue::text("\\\\server\\"), REG_SZ},
+      {"an expansion to a relative folder", ScopedRegistryValue::text("%TMQ_TEST_DESKTOP%\\x"), REG_EXPAND_SZ},
+      {"an expansion past 255 characters", ScopedRegistryValue::text("C:\\%TMQ_TEST_LONG%"), REG_EXPAND_SZ},
+  };
+  const testsupport::ScopedEnvironment relative("TMQ_TEST_DESKTOP", "relative");
+  const testsupport::ScopedEnvironment longText("TMQ_TEST_LONG", std::string(253, 'l'));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    desktopValue_.reset();
+    if (c.type == REG_NONE)
+      removeDesktopValue();
+    else
+      desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", c.data, c.type));
+    PatternBuffer name, path;
+    EXPECT_EQ(create("REG", name.bytes, path.bytes), 2u);
     EXPECT_TRUE(name.untouched());
     EXPECT_TRUE(path.untouched());
   }
+  EXPECT_FALSE(testsupport::fileExists("A\\REG.KVL"));
   // One character less fits the buffer and is read in full: the path it gives is then too long.
-  pointDesktopAt(tooLong.substr(1));
-  OutBuffer name, path;
+  pointDesktopAt(tooLong.substr(0, 255));
+  PatternBuffer name, path;
   EXPECT_EQ(create("S", name.bytes, path.bytes), 206u);
+}
+
+TEST_F(DesktopShortcut, AnExpandableDesktopIsExpandedAndATrailingBackslashIsNotDoubled) {
+  const testsupport::ScopedEnvironment folder("TMQ_TEST_DESKTOP", desktop_);
+  const struct {
+    const char* description;
+    std::string value;
+    DWORD type;
+  } cases[] = {
+      {"expandable", "%TMQ_TEST_DESKTOP%", REG_EXPAND_SZ},
+      {"expandable, ending in a backslash", "%TMQ_TEST_DESKTOP%\\", REG_EXPAND_SZ},
+      {"ending in a backslash", desktop_ + "\\", REG_SZ},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    desktopValue_.reset();
+    desktopValue_.reset(
+        new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", ScopedRegistryValue::text(c.value), c.type));
+    PatternBuffer path;
+    ASSERT_EQ(create("S", nullptr, path.bytes), 0u);
+    EXPECT_EQ(path.text(), onDesktop("S.KVL"));
+    testsupport::removeFile(onDesktop("S.KVL"));
+  }
+  // The root of a drive is a desktop too, with its one backslash.
+  pointDesktopAt("C:\\");
+  PatternBuffer path;
+  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId());
+  ASSERT_EQ(create(name.c_str(), nullptr, path.bytes), 0u);
+  EXPECT_EQ(path.text(), "C:\\" + name + ".KVL");
+  testsupport::removeFile(path.text());
 }
 
 TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
@@ -214,8 +255,7 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
                                  "a>b",    "a|b",    "a\"b",    "COM\xb9",  "lpt\xb2", "Com\xb3.x"};
   for (const char* name : refused) {
     SCOPED_TRACE(name ? name : "(null)");
-    OutBuffer nameOut, path;
-    SetLastError(0xdeadbeef);
+    PatternBuffer nameOut, path;
     EXPECT_EQ(create(name, nameOut.bytes, path.bytes), 123u);
     EXPECT_TRUE(nameOut.untouched());
     EXPECT_TRUE(path.untouched());
@@ -227,26 +267,18 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
   pointDesktopAt(desktop_);
   // Near misses are plain file names.
   for (const char* name : {"NULL", "CONSOLE", "COM0", "LPT10", "xNUL", "a.CON", "COM\xb4"}) {
-    OutBuffer path;
+    PatternBuffer path;
     EXPECT_EQ(create(name, nullptr, path.bytes), 0u) << name;
     EXPECT_EQ(path.text(), onDesktop(std::string(name) + ".KVL"));
   }
 }
 
 TEST_F(DesktopShortcut, AClaimThatFailsWithNothingThereEndsTheSearchWithItsError) {
-  const struct {
-    const char* name;
-    bool missingDesktop;
-    uint32_t error;
-  } cases[] = {{"S", true, ERROR_PATH_NOT_FOUND}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    pointDesktopAt(c.missingDesktop ? onDesktop("missing") : desktop_);
-    OutBuffer name, path;
-    EXPECT_EQ(create(c.name, name.bytes, path.bytes), c.error);
-    EXPECT_EQ(name.text(), c.name) << "the search stopped at the first candidate";
-    EXPECT_TRUE(path.untouched());
-  }
+  pointDesktopAt(onDesktop("missing"));
+  PatternBuffer name, path;
+  EXPECT_EQ(create("S", name.bytes, path.bytes), static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(name.text(), "S") << "the search stopped at the first candidate";
+  EXPECT_TRUE(path.untouched());
   EXPECT_TRUE(desktopEntries().empty());
 }
 
@@ -258,7 +290,7 @@ TEST_F(DesktopShortcut, AClaimThatOpensNoDiskFileIsRefused) {
                                  512, 512, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
   pointDesktopAt("\\\\.\\pipe");
-  OutBuffer nameOut, path;
+  PatternBuffer nameOut, path;
   EXPECT_EQ(create(name.c_str(), nameOut.bytes, path.bytes), 123u);
   EXPECT_EQ(nameOut.text(), name);
   EXPECT_TRUE(path.untouched());
@@ -270,7 +302,7 @@ TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim
   const size_t longestName = 260 - desktop_.size() - 1 - 5 - 4 - 1;
   const std::string fits(longestName, 'n');
   const std::string tooLong(longestName + 1, 'n');
-  OutBuffer name, path;
+  PatternBuffer name, path;
   EXPECT_EQ(create(tooLong.c_str(), name.bytes, path.bytes), 206u);
   EXPECT_TRUE(name.untouched());
   EXPECT_TRUE(path.untouched());
@@ -278,33 +310,140 @@ TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim
   EXPECT_EQ(create(fits.c_str(), nullptr, path.bytes), 0u);
   EXPECT_EQ(path.text(), onDesktop(fits + ".KVL"));
 
-  const std::string profile2047(2047, 'p');
-  const std::string profile2048(2048, 'p');
-  OutBuffer refusedPath;
-  EXPECT_EQ(createSystemShortcut("P", "", "", 1, "", "", 0, profile2048.c_str(), nullptr, refusedPath.bytes), 206u);
-  EXPECT_TRUE(refusedPath.untouched());
-  EXPECT_FALSE(testsupport::fileExists(onDesktop("P.KVL")));
-  EXPECT_EQ(createSystemShortcut("P", "", "", 1, "", "", 0, profile2047.c_str(), nullptr, nullptr), 0u);
-  EXPECT_EQ(testsupport::readLines(onDesktop("P.KVL")).at(6), "T7KProfile=" + std::string(2047, 'P'));
+  // The profile is written as the other values are and must read back whole: 511 characters as
+  // written, an enclosing pair of quotes included.
+  const struct {
+    std::string profile;
+    uint32_t result;
+  } profiles[] = {{std::string(511, 'p'), 0}, {std::string(512, 'p'), 206}, {" " + std::string(509, 'p'), 206},
+                  {std::string(2048, 'p'), 206}, {"a\nb", 87}};
+  for (const auto& c : profiles) {
+    SCOPED_TRACE(c.profile.size());
+    PatternBuffer nameOut, pathOut;
+    EXPECT_EQ(createSystemShortcut("P", "", "", 1, "", "", 0, c.profile.c_str(), nameOut.bytes, pathOut.bytes),
+              c.result);
+    if (c.result == 0) {
+      PiUiKVL record{PiString(pathOut.text().c_str())};
+      EXPECT_EQ(record.load(), 0u);
+      EXPECT_EQ(record.getEmulatorProfile().text(), std::string(511, 'P'));
+      testsupport::removeFile(pathOut.text());
+    } else {
+      EXPECT_TRUE(nameOut.untouched());
+      EXPECT_TRUE(pathOut.untouched());
+    }
+  }
+  EXPECT_EQ(desktopEntries().size(), 1u) << "only the file with the longest name";
 }
 
-TEST_F(DesktopShortcut, AFailedSaveGivesItsErrorAndRemovesTheClaimOnlyWhenNothingWasWritten) {
-  OutBuffer path;
-  EXPECT_EQ(createSystemShortcut("S", "E\nX=1", "SYS1", 1, nullptr, nullptr, 0, nullptr, nullptr, path.bytes), 87u);
-  EXPECT_EQ(path.text(), onDesktop("S.KVL"));
-  EXPECT_TRUE(desktopEntries().empty()) << "the empty claimed file is removed";
+// Each value is checked as save checks it before a name is claimed: nothing is written, and
+// name out and path out stay as they were.
+TEST_F(DesktopShortcut, AValueTheFileCannotHoldWholeIsRefusedBeforeAnyClaim) {
+  const std::string longValue(512, 'v');
+  const std::string trimmedLong = " " + std::string(509, 'v');
+  const struct {
+    const char* environment;
+    const char* system;
+    const char* command;
+    const char* menu;
+  } cases[] = {
+      {"E\nX=1", "SYS1", nullptr, nullptr},
+      {"ENV", "SYS1", "cmd\r\n[X]", nullptr},
+      {"ENV", "SYS1", "cmd", "menu\r"},
+      {"ENV", longValue.c_str(), nullptr, nullptr},
+      {"ENV", "SYS1", nullptr, trimmedLong.c_str()},
+  };
+  for (const auto& c : cases) {
+    PatternBuffer name, path;
+    EXPECT_EQ(createSystemShortcut("S", c.environment, c.system, 1, c.command, c.menu, 0, nullptr, name.bytes,
+                                   path.bytes),
+              87u);
+    EXPECT_TRUE(name.untouched());
+    EXPECT_TRUE(path.untouched());
+  }
+  EXPECT_TRUE(desktopEntries().empty());
+}
 
-  EXPECT_EQ(createSystemShortcut("S", "ENV", "SYS1", 4, "cmd\r\n[X]", nullptr, 0, nullptr, nullptr, path.bytes), 87u);
-  EXPECT_EQ(path.text(), onDesktop("S.KVL"));
-  EXPECT_EQ(readTextFile(onDesktop("S.KVL")), crlfLines({"[QRDALSYSTEM]", "QRDALENV=ENV", "SystemName=SYS1",
-                                                         "DefaultView=4"}));
+// The new file is written in one go through the claim, byte for byte what save writes into a
+// file that did not exist, so that its values read back exactly.
+TEST_F(DesktopShortcut, TheNewFileHoldsWhatSaveWouldWriteIntoAFreshFile) {
+  const char* const quoted = "\"C:\\Program Files\\app.exe\" \"%[Ss]\"";
+  PatternBuffer path;
+  ASSERT_EQ(createSystemShortcut("Q", "  two  ", "'SYS1'", 7, quoted, "\tmenu", 0, "\"c:\\p.ws\"", nullptr,
+                                 path.bytes),
+            0u);
+  const std::string fresh = temp().file("fresh.KVL");
+  PiUiKVL saved{PiString(fresh.c_str())};
+  saved.setEnvironment(PiString("  two  "));
+  saved.setSystemName(PiString("'SYS1'"));
+  saved.setDefaultView(7);
+  saved.setOtherViewCmd(PiString(quoted));
+  saved.setOtherViewMenu(PiString("\tmenu"));
+  saved.setEmulatorProfile(PiString("\"C:\\P.WS\""));
+  ASSERT_EQ(saved.save(), 0u);
+  EXPECT_EQ(readTextFile(path.text()), readTextFile(fresh));
+
+  PiUiKVL loaded{PiString(path.text().c_str())};
+  EXPECT_EQ(loaded.load(), 0u);
+  EXPECT_STREQ(loaded.getEnvironment().text(), "  two  ");
+  EXPECT_STREQ(loaded.getSystemName().text(), "'SYS1'");
+  EXPECT_STREQ(loaded.getOtherViewCmd().text(), quoted);
+  EXPECT_STREQ(loaded.getOtherViewMenu().text(), "\tmenu");
+  EXPECT_STREQ(loaded.getEmulatorProfile().text(), "\"C:\\P.WS\"");
+}
+
+// Runs `command` on the Linux side through its shell (Wine starts Unix programs too, but gives
+// no process handle to wait on): true when it ended with status 0 within 20 s. `statusFile`
+// (a Linux path, also Z: + that path) receives the status.
+bool runUnixShell(const std::string& command, const std::string& statusFile) {
+  const std::string windowsStatusFile = windowsPathOf(statusFile);
+  testsupport::removeFile(windowsStatusFile);
+  std::string commandLine = "/bin/sh -c \"" + command + "; echo $? > " + statusFile + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  const std::vector<std::string> status = testsupport::waitForLines(windowsStatusFile, 1, 20000);
+  testsupport::removeFile(windowsStatusFile);
+  return status.size() == 1 && status[0] == "0";
+}
+
+// A desktop on a full 64 KiB file system: the claim succeeds, the write fails, and the claimed
+// file goes again.
+TEST_F(DesktopShortcut, AWriteThatFailsOnAFullDiskIsReportedAndTheClaimRemoved) {
+  const std::string unixFolder = "/tmp/tmqtest-full-" + std::to_string(GetCurrentProcessId());
+  const std::string folder = windowsPathOf(unixFolder);
+  const std::string statusFile = unixFolder + ".status";
+  testsupport::makeFolder(folder);
+  if (!runUnixShell("mount -t tmpfs -o size=64k tmpfs " + unixFolder, statusFile)) {
+    RemoveDirectoryA(folder.c_str());
+    GTEST_SKIP() << "could not mount a small tmpfs on " << unixFolder << " (needs root)";
+  }
+  {
+    HANDLE filler = CreateFileA((folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    const std::string block(4096, 'x');
+    DWORD written = 0;
+    while (WriteFile(filler, block.data(), block.size(), &written, nullptr) && written == block.size()) {
+    }
+    while (WriteFile(filler, "x", 1, &written, nullptr) && written == 1) {
+    }
+    CloseHandle(filler);
+  }
+  pointDesktopAt(folder);
+  PatternBuffer name, path;
+  EXPECT_EQ(create("FULL", name.bytes, path.bytes), static_cast<uint32_t>(ERROR_DISK_FULL));
+  EXPECT_EQ(name.text(), "FULL");
+  EXPECT_EQ(path.text(), folder + "\\FULL.KVL");
+  EXPECT_FALSE(testsupport::fileExists(folder + "\\FULL.KVL")) << "the claimed file is removed";
+  EXPECT_TRUE(runUnixShell("umount " + unixFolder, statusFile));
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFiles) {
   constexpr int kThreads = 8;
   std::atomic<bool> go{false};
   std::vector<uint32_t> results(kThreads, 99);
-  std::vector<OutBuffer> paths(kThreads);
+  std::vector<PatternBuffer> paths(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i)
     threads.emplace_back([&, i] {

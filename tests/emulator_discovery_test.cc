@@ -7,26 +7,14 @@
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
+#include "tests/support/pattern_buffer.h"
 
 namespace {
 
 using testsupport::kInstallationDirectoryKey;
 using testsupport::kVersionNumberKey;
 
-constexpr char kPattern = '\x5a';
-
-// A 260-byte buffer filled with a pattern, so that an unwanted write or a missing terminator
-// shows.
-struct PatternBuffer {
-  char bytes[300];
-  PatternBuffer() { std::memset(bytes, kPattern, sizeof bytes); }
-  bool untouched() const {
-    for (char byte : bytes)
-      if (byte != kPattern) return false;
-    return true;
-  }
-  std::string text() const { return std::string(bytes, strnlen(bytes, 260)); }
-};
+using testsupport::PatternBuffer;
 
 class EmulatorDiscovery : public testsupport::EmulatorTest {
  protected:
@@ -36,7 +24,7 @@ class EmulatorDiscovery : public testsupport::EmulatorTest {
     getEmulatorDirectory(buffer.bytes);
     if (buffer.untouched()) return std::nullopt;
     EXPECT_LT(std::strlen(buffer.bytes), 260u);
-    EXPECT_EQ(buffer.bytes[std::strlen(buffer.bytes) + 1], kPattern) << "written past the terminator";
+    EXPECT_EQ(buffer.bytes[std::strlen(buffer.bytes) + 1], PatternBuffer::kPattern) << "written past the terminator";
     return buffer.text();
   }
 };

@@ -2,6 +2,7 @@
 // attribute rules of its texts, copying and comparison, and its file as the private-profile
 // operations read and write it.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+using testsupport::crlfLines;
 using testsupport::readTextFile;
 using testsupport::TempDir;
 using testsupport::writeTextFile;
@@ -21,12 +23,6 @@ void expectText(const PiString& value, const std::string& text, int32_t first, i
   EXPECT_EQ(value.text(), text);
   EXPECT_EQ(value.firstAttribute(), first) << "\"" << text << "\"";
   EXPECT_EQ(value.secondAttribute(), second) << "\"" << text << "\"";
-}
-
-std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
 }
 
 // The text fields besides the file path, each with its setter and getter.
@@ -297,16 +293,32 @@ TEST_F(ShortcutFile, LoadFromAMissingPathResetsTheWholeRecordAndGivesTwo) {
   expectSameValues(record, PiUiKVL());
 }
 
-TEST_F(ShortcutFile, LoadFromAFolderOrAFileWithoutTheSectionGivesDefaultsAndZero) {
+TEST_F(ShortcutFile, LoadFromAFileWithoutTheSectionGivesDefaultsAndZero) {
   const std::string other = file("other.KVL");
   writeTextFile(other, crlfLines({"[Elsewhere]", "SystemName=SYS1"}));
-  for (const std::string& path : {temp_.path(), other}) {
-    SCOPED_TRACE(path);
-    PiUiKVL record = filledRecord(path);
-    EXPECT_EQ(record.load(), 0u);
-    PiUiKVL expected{PiString(path.c_str(), 11, 0)};
-    expectSameValues(record, expected);
+  PiUiKVL record = filledRecord(other);
+  EXPECT_EQ(record.load(), 0u);
+  expectSameValues(record, PiUiKVL{PiString(other.c_str(), 11, 0)});
+}
+
+// Something there that the reads cannot use is not an empty file: a save after such a load
+// would wipe the file.
+TEST_F(ShortcutFile, LoadOfSomethingThatCannotBeReadFailsAndKeepsTheRecord) {
+  const std::string held = file("held.KVL");
+  writeTextFile(held, crlfLines({"[QRDALSYSTEM]", "SystemName=SYS1"}));
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const struct {
+    std::string path;
+    uint32_t error;
+  } cases[] = {{temp_.path(), ERROR_ACCESS_DENIED}, {held, ERROR_SHARING_VIOLATION}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PiUiKVL record = filledRecord(c.path);
+    EXPECT_EQ(record.load(), c.error);
+    expectSameValues(record, filledRecord(c.path));
   }
+  CloseHandle(holder);
 }
 
 // A name without a folder is where the private-profile operations read it, in the Windows
@@ -334,34 +346,112 @@ TEST_F(ShortcutFile, LoadTestsABareFileNameInTheWindowsFolder) {
   testsupport::removeFile(inWindows);
 }
 
-TEST_F(ShortcutFile, SaveStopsAtAValueWithALineBreakWithInvalidParameter) {
+// What save writes, load gives back exactly: a value that the read would trim (surrounding
+// blanks, TABs and the other white space it drops, or one pair of enclosing quotes) is written in
+// one more pair of double quotes; every other value as it stands.
+TEST_F(ShortcutFile, EveryValueReadsBackAsItWasSaved) {
   const struct {
-    const TextField* field;
     const char* value;
-    std::vector<std::string> written;
+    const char* written;
   } cases[] = {
-      {&kTextFields[2], "prog.exe\n[Injected]", {"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName",
-                                                  "DefaultView=42"}},
-      {&kTextFields[4], "A.WS\rX=1", {"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName",
-                                       "DefaultView=42", "OtherViewCmd=v-OtherViewCmd", "OtherViewMenu=v-OtherViewMenu"}},
+      {"plain value", "plain value"},
+      {"\"C:\\Program Files\\app.exe\" \"%[Ss]\"", "\"\"C:\\Program Files\\app.exe\" \"%[Ss]\"\""},
+      {"  two  ", "\"  two  \""},
+      {"'quoted'", "\"'quoted'\""},
+      {"\"", "\"\"\""},
+      {"\tlead", "\"\tlead\""},
+      {"trail ", "\"trail \""},
+      {"\vv\f", "\"\vv\f\""},
+      {"end\x1a", "\"end\x1a\""},
+      {"\"open", "\"open"},
+      {"'mixed\"", "'mixed\""},
+      {"in \"the\" middle", "in \"the\" middle"},
+      {"", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.field->key);
-    const std::string path = file("broken.KVL");
+    SCOPED_TRACE(c.value);
+    const std::string path = file("round.KVL");
     testsupport::removeFile(path);
-    PiUiKVL record = filledRecord(path);
-    (record.*c.field->set)(PiString(c.value));
-    SetLastError(0xdeadbeef);
-    EXPECT_EQ(record.save(), 87u);
-    EXPECT_EQ(GetLastError(), 87u);
-    EXPECT_EQ(readTextFile(path), crlfLines(c.written));
+    PiUiKVL written{PiString(path.c_str())};
+    for (const TextField& field : kTextFields) (written.*field.set)(PiString(c.value));
+    ASSERT_EQ(written.save(), 0u);
+    EXPECT_EQ(testsupport::readLines(path).at(4), std::string("OtherViewCmd=") + c.written);
+    PiUiKVL read{PiString(path.c_str())};
+    EXPECT_EQ(read.load(), 0u);
+    for (const TextField& field : kTextFields) EXPECT_STREQ((read.*field.get)().text(), c.value) << field.key;
+  }
+}
+
+// A value the file cannot give back whole refuses the whole save before the first write, so
+// that no half-written file is left: a line break, or more than the read's 511 characters as
+// written.
+TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteWholeBeforeWritingAnyKey) {
+  const struct {
+    const TextField* field;
+    std::string value;
+  } cases[] = {
+      {&kTextFields[0], "E\r\n"},
+      {&kTextFields[3], "menu\n[Injected]"},
+      {&kTextFields[4], "A.WS\rX=1"},
+      {&kTextFields[2], std::string(512, 'c')},
+      {&kTextFields[1], " " + std::string(509, 's')},  // 512 with its enclosing quotes
+      {&kTextFields[4], std::string(32767, 'p')},
+  };
+  const std::string existingText = crlfLines({"[QRDALSYSTEM]", "SystemName=OLD"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field->key) + " of " + std::to_string(c.value.size()));
+    const std::string fresh = file("fresh.KVL");
+    const std::string existing = file("existing.KVL");
+    writeTextFile(existing, existingText);
+    for (const std::string& path : {fresh, existing}) {
+      PiUiKVL record = filledRecord(path);
+      (record.*c.field->set)(PiString(c.value.c_str()));
+      SetLastError(0xdeadbeef);
+      EXPECT_EQ(record.save(), 87u);
+      EXPECT_EQ(GetLastError(), 87u);
+    }
+    EXPECT_FALSE(testsupport::fileExists(fresh)) << "nothing was written";
+    EXPECT_EQ(readTextFile(existing), existingText);
   }
 
-  const std::string first = file("first.KVL");
-  PiUiKVL record{PiString(first.c_str())};
-  record.setEnvironment(PiString("E\r\n"));
-  EXPECT_EQ(record.save(), 87u);
-  EXPECT_FALSE(testsupport::fileExists(first)) << "nothing was written";
+  const std::string longest = file("longest.KVL");
+  PiUiKVL record{PiString(longest.c_str())};
+  record.setOtherViewCmd(PiString(std::string(511, 'c').c_str()));
+  record.setOtherViewMenu(PiString((" " + std::string(507, 'm') + " ").c_str()));  // 511 as written
+  ASSERT_EQ(record.save(), 0u);
+  PiUiKVL read{PiString(longest.c_str())};
+  EXPECT_EQ(read.load(), 0u);
+  EXPECT_EQ(read.getOtherViewCmd().text(), std::string(511, 'c'));
+  EXPECT_EQ(read.getOtherViewMenu().text(), " " + std::string(507, 'm') + " ");
+}
+
+// A path the private-profile operations would resolve to more than 259 characters names nothing;
+// a bare name counts with the Windows folder it is looked for in.
+TEST_F(ShortcutFile, APathLongerThanThePlatformTakesNamesNothing) {
+  char windows[MAX_PATH] = {};
+  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+  const std::string folder = temp_.path() + "\\";
+  const std::string fullOf260 = folder + std::string(260 - folder.size() - 4, 'f') + ".KVL";
+  const std::string bareOf260 = std::string(260 - std::strlen(windows) - 1 - 4, 'b') + ".KVL";
+  testsupport::removeFile(std::string(windows) + "\\" + bareOf260);
+  for (const std::string& path : {fullOf260, bareOf260, std::string(600, 'b'), std::string(65536, 'b')}) {
+    SCOPED_TRACE(path.size());
+    PiUiKVL record = filledRecord(path);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(record.save(), 206u);
+    EXPECT_EQ(GetLastError(), 206u);
+    expectText(record.readValue("SystemName", "dflt"), "dflt", 0, 1);
+    EXPECT_EQ(record.load(), 2u);
+    expectSameValues(record, PiUiKVL());
+  }
+  EXPECT_FALSE(testsupport::fileExists(std::string(windows) + "\\" + bareOf260));
+
+  const std::string fullOf259 = fullOf260.substr(0, folder.size()) + fullOf260.substr(folder.size() + 1);
+  PiUiKVL fits = filledRecord(fullOf259);
+  EXPECT_EQ(fits.save(), 0u);
+  EXPECT_STREQ(fits.readValue("SystemName", "").text(), "v-SystemName");
+  EXPECT_EQ(fits.load(), 0u);
+  EXPECT_STREQ(fits.getSystemName().text(), "v-SystemName");
 }
 
 TEST_F(ShortcutFile, SaveGivesThePlatformErrorOfTheFailedWrite) {
@@ -374,6 +464,7 @@ TEST_F(ShortcutFile, SaveGivesThePlatformErrorOfTheFailedWrite) {
     PiUiKVL record{PiString(c.path.c_str())};
     SetLastError(0xdeadbeef);
     EXPECT_EQ(record.save(), c.error);
+    EXPECT_EQ(GetLastError(), c.error);
   }
 }
 

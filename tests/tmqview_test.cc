@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_files.h"
 #include "tests/support/tmqview_run.h"
 
 namespace {
@@ -76,6 +77,24 @@ TEST(Tmqview, BadCommandLinesGiveAMessageAndExitTwo) {
     EXPECT_NE(run.errors.find(bad.message), std::string::npos)
         << "tmqview " << bad.arguments << "\nsaid: " << run.errors;
   }
+}
+
+// A shortcut file is outside input: its values reach the terminal with their control characters
+// escaped, never raw.
+TEST(Tmqview, ShortcutShowPrintsControlCharactersEscaped) {
+  const testsupport::TempDir temp;
+  const std::string path = temp.file("esc.KVL");
+  testsupport::writeTextFile(path, testsupport::crlfLines({"[QRDALSYSTEM]", "SystemName=A\x1b[31mB\x07",
+                                                           "OtherViewMenu=tab\there\x7f", "T7KProfile=C:\\P\\A.WS"}));
+  const TmqviewRun run = runTmqview("shortcut show \"" + path + "\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  std::vector<std::string> lines;
+  std::istringstream output(run.output);
+  for (std::string line; std::getline(output, line);) lines.push_back(line.substr(0, line.find('\r')));
+  for (const char* expected : {"SystemName=A\\x1b[31mB\\x07", "OtherViewMenu=tab\\x09here\\x7f", "T7KProfile=C:\\P\\A.WS"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in:\n" << run.output;
+  for (const char control : {'\x1b', '\x07', '\t', '\x7f'})
+    EXPECT_EQ(run.output.find(control), std::string::npos) << "raw " << static_cast<int>(control);
 }
 
 }  // namespace

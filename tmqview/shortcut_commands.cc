@@ -19,7 +19,7 @@ const char kUsage[] =
     "  user's desktop (the \"Shell Folders\" value \"Desktop\") and prints the result, the name and\n"
     "  the path chosen. Options left out give empty values; --view defaults to 1.\n"
     "tmqview shortcut show FILE\n"
-    "  Loads FILE and prints the load result and the six values.\n"
+    "  Loads FILE and prints the load result and the six values, control characters as \\xNN.\n"
     "tmqview shortcut set FILE KEY=VALUE...\n"
     "  Loads FILE (a missing one starts empty), sets each KEY (QRDALENV, SystemName, DefaultView,\n"
     "  OtherViewCmd, OtherViewMenu, T7KProfile; any case) and saves it; prints the save result.\n"
@@ -31,6 +31,7 @@ const char* createMeaning(uint32_t result) {
     case 1: return "not available, or all 99 names taken";
     case 2: return "no desktop folder";
     case 123: return "name refused";
+    case 87: return "a value the file cannot hold whole";
     case 206: return "name or profile too long";
     default: return "the platform's error code";
   }
@@ -40,6 +41,23 @@ const char* optionalText(const ParsedArguments& parsed, const std::string& optio
   if (!parsed.has(option)) return nullptr;
   *storage = parsed.text(option, "");
   return storage->c_str();
+}
+
+// A text from a file or the registry as it may go to a terminal: control characters as \xNN,
+// so that none of them reaches it raw.
+std::string printable(const char* text) {
+  std::string shown;
+  for (const char* c = text; *c; ++c) {
+    const unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    } else {
+      shown += *c;
+    }
+  }
+  return shown;
 }
 
 int runNew(const std::vector<std::string>& arguments) {
@@ -53,17 +71,18 @@ int runNew(const std::vector<std::string>& arguments) {
       optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
       optionalText(parsed, "--cmd", &command), optionalText(parsed, "--menu", &menu), 0,
       optionalText(parsed, "--profile", &profile), name, path);
-  std::printf("result: %u (%s)\nname: %s\npath: %s\n", result, createMeaning(result), name, path);
+  std::printf("result: %u (%s)\nname: %s\npath: %s\n", result, createMeaning(result), printable(name).c_str(),
+              printable(path).c_str());
   return result == 0 ? 0 : 1;
 }
 
 void printValues(const PiUiKVL& record) {
-  std::printf("QRDALENV=%s\n", record.getEnvironment().text());
-  std::printf("SystemName=%s\n", record.getSystemName().text());
+  std::printf("QRDALENV=%s\n", printable(record.getEnvironment().text()).c_str());
+  std::printf("SystemName=%s\n", printable(record.getSystemName().text()).c_str());
   std::printf("DefaultView=%s\n", record.getDefaultViewText().text());
-  std::printf("OtherViewCmd=%s\n", record.getOtherViewCmd().text());
-  std::printf("OtherViewMenu=%s\n", record.getOtherViewMenu().text());
-  std::printf("T7KProfile=%s\n", record.getEmulatorProfile().text());
+  std::printf("OtherViewCmd=%s\n", printable(record.getOtherViewCmd().text()).c_str());
+  std::printf("OtherViewMenu=%s\n", printable(record.getOtherViewMenu().text()).c_str());
+  std::printf("T7KProfile=%s\n", printable(record.getEmulatorProfile().text()).c_str());
 }
 
 int runShow(const std::vector<std::string>& arguments) {

@@ -59,6 +59,12 @@ void writeTextFile(const std::string& path, const std::string& content) {
   file << content;
 }
 
+std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 std::string readTextFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;

@@ -25,6 +25,8 @@ class TempDir {
 };
 
 void writeTextFile(const std::string& path, const std::string& content);
+// The lines, each ended by CR LF, as INI files and the module's own writes have them.
+std::string crlfLines(const std::vector<std::string>& lines);
 // The file's bytes, or "" when it cannot be read.
 std::string readTextFile(const std::string& path);
 bool fileExists(const std::string& path);

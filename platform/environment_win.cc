@@ -1,0 +1,18 @@
+#include "platform/environment.h"
+
+#include <vector>
+
+#include "platform/windows_support.h"
+
+namespace platform {
+
+std::string expandEnvironmentText(const char* text) {
+  const DWORD size = ExpandEnvironmentStringsA(text, nullptr, 0);
+  if (size == 0) return std::string();
+  std::vector<char> expanded(size);
+  const DWORD written = ExpandEnvironmentStringsA(text, expanded.data(), size);
+  if (written == 0 || written > size) return std::string();
+  return std::string(expanded.data());
+}
+
+}  // namespace platform
