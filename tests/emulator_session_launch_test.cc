@@ -263,6 +263,7 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
     EXPECT_TRUE(calls("tmqad1").empty()) << "road A asks the administration library nothing";
   }
   // The session program really receives the profile and the switch as its arguments.
+  ASSERT_EQ(waitForSessions(std::size(cases)).size(), std::size(cases));
   setCore("Settings", "17", "0");
   testsupport::removeFile(launchLog());
   writeTextFile(temp().file("own.ws"), kOwnProfile);
