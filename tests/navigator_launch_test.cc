@@ -54,6 +54,13 @@ TEST_F(NavigatorLaunch, StartsTheNavigatorInTheInstallDirectoryForTheSystem) {
   EXPECT_EQ(launches[0][0], "tmqunnav.exe");
   EXPECT_EQ(launches[0][1], installDirectory_);
   EXPECT_EQ(launches[0][4], "/s=SYS1");
+
+  // The install directory was asked for with a zero-filled 260-byte buffer and its length.
+  const std::vector<std::string> queries = calls("tmqcore\t1947");
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(splitFields(queries[0]), (std::vector<std::string>{"tmqcore", "1947", installDirectory_,
+                                                               std::to_string(installDirectory_.size()), "0",
+                                                               "260", "260"}));
 }
 
 TEST_F(NavigatorLaunch, TracesANegativeShowCommandSigned) {

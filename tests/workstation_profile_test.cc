@@ -151,12 +151,12 @@ TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName
   EXPECT_EQ(messageBoxLines().size(), 1u);
   ASSERT_FALSE(messageBoxLines().empty());
   EXPECT_NE(messageBoxLines()[0].find(kWarningText), std::string::npos);
-  // The folder was asked for with a cleared 268-byte buffer (what the core library saw, and the
-  // size it left, after it failed).
+  // The folder was asked for with a cleared 268-byte buffer (what the core library left after it
+  // failed, then the size it was given and how many of those bytes were zero).
   std::vector<std::string> folderCalls;
   for (const std::string& line : callsOf("tmqcore"))
     if (line.rfind("1948\t", 0) == 0) folderCalls.push_back(line);
-  EXPECT_EQ(folderCalls, (std::vector<std::string>{"1948\t\t268\t1"}));
+  EXPECT_EQ(folderCalls, (std::vector<std::string>{"1948\t\t268\t1\t268\t268"}));
 }
 
 TEST_F(WorkstationProfile, TheMessageModuleIsLoadedAsDataSoNoCodeOfItRuns) {
