@@ -557,4 +557,74 @@ TEST_F(EmulatorSessionLaunch, LaunchesAtTheSameTimeEachGetTheirOwnCopy) {
   }
 }
 
+// Processes that each launch one new system at the same moment each claim a profile of their
+// own, and each profile is whole when the session reads it.
+TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndTheirOwn) {
+  // Type 2 with no default file: nothing is recorded, so every launch writes a new profile.
+  setAdmin("Defaults", "ProfileType", "2");
+  constexpr int kProcesses = 12;
+  const std::string command = "\"" + testsupport::executableFolder() + "\\tmqview.exe\" emulator SYS1";
+  std::vector<HANDLE> processes;
+  std::vector<HANDLE> threads;
+  for (int i = 0; i < kProcesses; ++i) {
+    std::string commandLine = command;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                               nullptr, &startup, &process));
+    processes.push_back(process.hProcess);
+    threads.push_back(process.hThread);
+  }
+  // Let them all go at once.
+  for (HANDLE thread : threads) {
+    ResumeThread(thread);
+    CloseHandle(thread);
+  }
+  EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 60000),
+            WAIT_OBJECT_0);
+  for (HANDLE process : processes) CloseHandle(process);
+
+  const auto sessions = waitForSessions(kProcesses);
+  ASSERT_EQ(sessions.size(), static_cast<size_t>(kProcesses));
+  std::set<std::string> profiles;
+  for (const auto& session : sessions) {
+    profiles.insert(session.arguments.back());
+    EXPECT_EQ(session.hostName, "SYS1") << session.arguments.back();
+  }
+  EXPECT_EQ(profiles.size(), sessions.size()) << "sessions share a profile";
+  const std::string whole = readTextFile(profilePath("SYS1.ws"));
+  EXPECT_NE(whole.find("Security=QRDAL"), std::string::npos) << whole;
+  for (int n = 2; n <= kProcesses; ++n) {
+    const std::string name = profilePath("SYS1 (" + std::to_string(n) + ").ws");
+    EXPECT_EQ(readTextFile(name), whole) << name;
+  }
+  EXPECT_FALSE(testsupport::fileExists(profilePath("SYS1 (13).ws")));
+}
+
+// Handles open in this process, counted by probing handle values: under Wine
+// GetProcessHandleCount always gives 0.
+size_t openHandleCount() {
+  size_t count = 0;
+  for (uintptr_t value = 4; value < 0x10000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+TEST_F(EmulatorSessionLaunch, SessionsLeaveNoHandleOpenInTheCaller) {
+  constexpr size_t kLaunches = 300;
+  const std::string profile = temp().file("own.ws");
+  writeTextFile(profile, kOwnProfile);
+  // The first launch may open what a process keeps once.
+  startLmrTerm("SYS1", profile.c_str(), 1);
+  ASSERT_EQ(waitForSessions(1).size(), 1u);
+  const size_t before = openHandleCount();
+  for (size_t i = 0; i < kLaunches; ++i) startLmrTerm("SYS1", profile.c_str(), 1);
+  const size_t after = openHandleCount();
+  EXPECT_EQ(after, before) << "handles left open by " << kLaunches << " launches";
+  EXPECT_EQ(waitForSessions(kLaunches + 1).size(), kLaunches + 1);
+}
+
 }  // namespace

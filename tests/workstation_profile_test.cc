@@ -51,6 +51,26 @@ TEST_F(WorkstationProfile, ANewProfileHoldsItsSectionsAndKeysInOrder) {
                                       "ForceConfigPanel=YES", "[TelnetT7K]", "HostName=ABC", "Security=QRDAL"}));
 }
 
+// A new numbered profile is written in one go; a recorded profile that has gone is written anew
+// key by key, with "ForceConfigPanel" after the others. Both leave the same bytes.
+TEST_F(WorkstationProfile, ANewProfileInOneWriteHoldsTheBytesOfTheKeyByKeyWrites) {
+  for (const char* versionNumber : {"57", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(versionNumber ? versionNumber : "no version");
+    removeRegistryKey(testsupport::kVersionNumberKey);
+    if (versionNumber) registerEmulator("C:\\Unused", versionNumber);
+    const std::string keyByKey = profilePath(std::string("gone") + (versionNumber ? versionNumber : "") + ".ws");
+    setAdmin("Profiles", "ABC", keyByKey.c_str());
+    startLmrTerm("ABC", nullptr, 1);
+    setAdmin("Profiles", "ABC", nullptr);
+    testsupport::removeFile(numbered("ABC", 1));
+    startLmrTerm("ABC", nullptr, 1);
+    const std::string inOneWrite = readTextFile(numbered("ABC", 1));
+    EXPECT_NE(inOneWrite.find("ForceConfigPanel=YES\r\n"), std::string::npos) << inOneWrite;
+    EXPECT_EQ(inOneWrite, readTextFile(keyByKey));
+  }
+  EXPECT_EQ(waitForSessions(4).size(), 4u);
+}
+
 TEST_F(WorkstationProfile, TheVersionKeyFollowsTheRegisteredVersionAndIsLeftOutForNone) {
   struct Case {
     const char* versionNumber;  // null: not registered
