@@ -563,27 +563,34 @@ TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndThei
   // Type 2 with no default file: nothing is recorded, so every launch writes a new profile.
   setAdmin("Defaults", "ProfileType", "2");
   constexpr int kProcesses = 12;
-  const std::string command = "\"" + testsupport::executableFolder() + "\\tmqview.exe\" emulator SYS1";
+  const std::string eventName = "tmq-session-start-" + std::to_string(GetCurrentProcessId());
+  HANDLE start = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+  ASSERT_NE(start, nullptr);
+  const std::string command =
+      "\"" + testsupport::executableFolder() + "\\session_starter.exe\" SYS1 " + eventName;
   std::vector<HANDLE> processes;
-  std::vector<HANDLE> threads;
   for (int i = 0; i < kProcesses; ++i) {
     std::string commandLine = command;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                               nullptr, &startup, &process));
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
     processes.push_back(process.hProcess);
-    threads.push_back(process.hThread);
   }
-  // Let them all go at once.
-  for (HANDLE thread : threads) {
-    ResumeThread(thread);
-    CloseHandle(thread);
-  }
+  // Give them time to reach the event, then let them all go at once.
+  Sleep(1500);
+  SetEvent(start);
   EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 60000),
             WAIT_OBJECT_0);
-  for (HANDLE process : processes) CloseHandle(process);
+  for (HANDLE process : processes) {
+    DWORD exitCode = 0xdeadbeef;
+    GetExitCodeProcess(process, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process);
+  }
+  CloseHandle(start);
 
   const auto sessions = waitForSessions(kProcesses);
   ASSERT_EQ(sessions.size(), static_cast<size_t>(kProcesses));
