@@ -1,5 +1,4 @@
 // startNvg: the navigator view of a host system.
-#include <cstring>
 #include <string>
 
 #include "module/tmquivw.h"
