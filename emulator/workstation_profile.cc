@@ -21,12 +21,6 @@ constexpr int kCaptionSize = 512;
 constexpr int kWarningTextSize = 4096;
 constexpr uint32_t kWarningBoxStyle = platform::kMessageBoxIconWarning | platform::kMessageBoxOk;
 
-struct ProfileValue {
-  const char* section;
-  const char* key;
-  const char* value;
-};
-
 }  // namespace
 
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name) {
@@ -42,27 +36,42 @@ bool numberedProfileName(const char* directory, const char* systemName, unsigned
   return true;
 }
 
-void writeWorkstationProfile(const char* profilePath, const char* systemName) {
+std::vector<IniEntry> newWorkstationProfileEntries(const char* systemName, bool forceConfigPanel) {
   using namespace emulator;
-  const ProfileValue opening[] = {{kProfileSection, "ID", "WS"}, {kProfileSection, "Description", ""}};
-  for (const ProfileValue& entry : opening) platform::writeProfileString(entry.section, entry.key, entry.value, profilePath);
-
+  std::vector<IniEntry> entries = {{kProfileSection, "ID", "WS"}, {kProfileSection, "Description", ""}};
   const int32_t version = getEmulatorProfileVersion();
-  if (version != 0)
-    platform::writeProfileString(kProfileSection, "Version", std::to_string(version).c_str(), profilePath);
+  if (version != 0) entries.push_back({kProfileSection, "Version", std::to_string(version)});
+  entries.insert(entries.end(), {
+                                    {kTranslationSection, "ZyntorDefaultView", "Y"},
+                                    {kTranslationSection, "DefaultView", ""},
+                                    {kTranslationSection, "ZyntorDefaultDBCS", "Y"},
+                                    {kTranslationSection, "DefaultDBCS", ""},
+                                    {kCommunicationSection, "AutoConnect", "Y"},
+                                    {kCommunicationSection, "Link", "telnetT7K"},
+                                    {kCommunicationSection, "Session", "T7K"},
+                                });
+  if (forceConfigPanel) entries.push_back({kCommunicationSection, kForceConfigPanelKey, "YES"});
+  entries.push_back({kTelnetSection, kHostNameKey, systemName ? systemName : ""});
+  entries.push_back({kTelnetSection, "Security", "QRDAL"});
+  return entries;
+}
 
-  const ProfileValue rest[] = {
-      {kTranslationSection, "ZyntorDefaultView", "Y"},
-      {kTranslationSection, "DefaultView", ""},
-      {kTranslationSection, "ZyntorDefaultDBCS", "Y"},
-      {kTranslationSection, "DefaultDBCS", ""},
-      {kCommunicationSection, "AutoConnect", "Y"},
-      {kCommunicationSection, "Link", "telnetT7K"},
-      {kCommunicationSection, "Session", "T7K"},
-      {kTelnetSection, kHostNameKey, systemName ? systemName : ""},
-      {kTelnetSection, "Security", "QRDAL"},
-  };
-  for (const ProfileValue& entry : rest) platform::writeProfileString(entry.section, entry.key, entry.value, profilePath);
+void writeWorkstationProfile(const char* profilePath, const char* systemName) {
+  // A failed write is not looked at: the profile's check, which comes next, finds what is missing.
+  for (const IniEntry& entry : newWorkstationProfileEntries(systemName, false))
+    platform::writeProfileString(entry.section.c_str(), entry.key.c_str(), entry.value.c_str(), profilePath);
+}
+
+NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* systemName) {
+  platform::NewFile file = platform::createNewFile(profilePath);
+  if (file.error() != 0)
+    return platform::pathExists(profilePath) ? NewProfileOutcome::kTaken : NewProfileOutcome::kFailed;
+  // A device opened under a file's name is not a profile, and is not removed either.
+  if (!file.isDiskFile()) return NewProfileOutcome::kFailed;
+  const uint32_t writeError = file.write(composeIniFile(newWorkstationProfileEntries(systemName, true)));
+  if (file.close() == 0 && writeError == 0) return NewProfileOutcome::kWritten;
+  platform::removeFile(profilePath);
+  return NewProfileOutcome::kFailed;
 }
 
 int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName) {

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "common/ini_text.h"
 #include "platform/limits.h"
 
 namespace tmquivw {
@@ -17,9 +19,27 @@ constexpr size_t kProfilePathSize = platform::kMaxPath;
 // more, ".ws". False (and `name` unchanged) when the name would not fit kProfilePathSize.
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name);
 
+// The keys of a new profile for the system, in the order in which they are written: "Version"
+// only for a known profile version, and "ForceConfigPanel" = "YES" in its section when
+// `forceConfigPanel`.
+std::vector<IniEntry> newWorkstationProfileEntries(const char* systemName, bool forceConfigPanel);
+
 // Writes the keys of a new profile for the system into the file at `profilePath` (created when
-// missing); the file's other lines stay as they were.
+// missing), one at a time; the file's other lines stay as they were.
 void writeWorkstationProfile(const char* profilePath, const char* systemName);
+
+enum class NewProfileOutcome {
+  kWritten,  // the file is new and holds the whole profile
+  kTaken,    // something was at the path already; nothing was changed
+  kFailed,   // the path could not be claimed, or the profile not written into it
+};
+
+// Claims `profilePath` by creating it exclusively, then writes a whole new profile for the
+// system into it in one write, "ForceConfigPanel" = "YES" included: byte for byte what
+// writeWorkstationProfile and the write of that key leave in a file that did not exist. So two
+// launches never write one file, and no reader sees a half-written one. A claimed file that
+// could not be written is removed again.
+NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* systemName);
 
 // Copies the profile named in `profilePath` (a buffer of at least kProfilePathSize bytes) to the
 // first free numbered name (1 to 999) of the system in `directory`, sets the copy's host name and

@@ -10,7 +10,10 @@ namespace platform {
 uint32_t shellExecute(const char* file, const char* parameters, const char* directory,
                       int32_t showCommand);
 
-// Starts a command line as WinExec does. Returns the platform's result (above 31 on success).
+// Starts a command line (the program as its first, quoted part) with `showCommand` for the new
+// program's main window, and lets it run: nothing of it is kept open in the caller. Gives 0, or
+// the platform's error code when it could not be started. The command line must fit
+// kMaxCommandLine with its terminator.
 uint32_t startProgram(const char* commandLine, int32_t showCommand);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <string>
+
 #include "platform/windows_support.h"
 
 #include <shellapi.h>
@@ -13,7 +15,19 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
 }
 
 uint32_t startProgram(const char* commandLine, int32_t showCommand) {
-  return WinExec(commandLine, static_cast<UINT>(showCommand));
+  // CreateProcessA may write into the command line it is given.
+  std::string writableCommandLine(commandLine);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showCommand);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &writableCommandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return GetLastError();
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
 }
 
 }  // namespace platform

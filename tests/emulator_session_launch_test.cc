@@ -41,45 +41,58 @@ class EmulatorSessionLaunch : public testsupport::EmulatorTest {
 };
 
 enum class Configured { None, Existing, Missing };
+enum class Template { Opens, Missing };
+enum class NumberedNames { Free, AllTaken };
+// What the started file holds after the call.
+enum class Content { CopyOfTemplate, WrittenAnew, Unchanged };
+enum class Marked { ForceConfigPanel, No };
+enum class Recorded { Yes, No };
 
-struct RoadBCase {
+constexpr int kTemplateIsDefaultFile = 2;
+constexpr int kPrivateTemplate = 1;
+
+struct SystemProfileCase {
   const char* name;
   Configured configured;
   int profileType;
-  bool defaultFileOpens;
-  bool allNumberedNamesTaken;
+  Template defaultFile;
+  NumberedNames numberedNames;
   // Expected:
   const char* started;  // file name in the row's profile folder
-  bool copyOfTemplate;
-  bool unchanged;  // the started file is exactly as before the call
-  bool forceConfigPanel;
-  bool recorded;
+  Content content;
+  Marked marked;
+  Recorded recorded;
 };
 
-const RoadBCase kRoadBCases[] = {
-    {"nothing configured, template opens", Configured::None, 1, true, false, "SYS1.ws", true, false, false, true},
-    {"nothing configured, type 2, template opens", Configured::None, 2, true, false, "SYS1.ws", true, false, false,
-     false},
-    {"nothing configured, no template", Configured::None, 1, false, false, "SYS1.ws", false, false, true, true},
-    {"nothing configured, type 2, no template", Configured::None, 2, false, false, "SYS1.ws", false, false, true,
-     false},
-    {"nothing configured, no template, all taken", Configured::None, 1, false, true, "SYS1 (99).ws", false, true,
-     false, true},
-    {"nothing configured, type 2, no template, all taken", Configured::None, 2, false, true, "SYS1 (99).ws", false,
-     true, false, false},
-    {"configured, type 2, template opens", Configured::Existing, 2, true, false, "SYS1.ws", true, false, false, false},
-    {"configured, type 2, no template", Configured::Existing, 2, false, false, "mine.ws", false, true, false, false},
-    {"configured but gone, type 2, no template", Configured::Missing, 2, false, false, "gone.ws", false, false, true,
-     false},
-    {"configured, type 1, template not tested", Configured::Existing, 1, true, false, "mine.ws", false, true, false,
-     true},
-    {"configured but gone, type 1", Configured::Missing, 1, true, false, "gone.ws", false, false, true, true},
+const SystemProfileCase kSystemProfileCases[] = {
+    {"nothing configured, template opens", Configured::None, kPrivateTemplate, Template::Opens, NumberedNames::Free,
+     "SYS1.ws", Content::CopyOfTemplate, Marked::No, Recorded::Yes},
+    {"nothing configured, type 2, template opens", Configured::None, kTemplateIsDefaultFile, Template::Opens,
+     NumberedNames::Free, "SYS1.ws", Content::CopyOfTemplate, Marked::No, Recorded::No},
+    {"nothing configured, no template", Configured::None, kPrivateTemplate, Template::Missing, NumberedNames::Free,
+     "SYS1.ws", Content::WrittenAnew, Marked::ForceConfigPanel, Recorded::Yes},
+    {"nothing configured, type 2, no template", Configured::None, kTemplateIsDefaultFile, Template::Missing,
+     NumberedNames::Free, "SYS1.ws", Content::WrittenAnew, Marked::ForceConfigPanel, Recorded::No},
+    {"nothing configured, no template, all taken", Configured::None, kPrivateTemplate, Template::Missing,
+     NumberedNames::AllTaken, "SYS1 (99).ws", Content::Unchanged, Marked::No, Recorded::Yes},
+    {"nothing configured, type 2, no template, all taken", Configured::None, kTemplateIsDefaultFile,
+     Template::Missing, NumberedNames::AllTaken, "SYS1 (99).ws", Content::Unchanged, Marked::No, Recorded::No},
+    {"configured, type 2, template opens", Configured::Existing, kTemplateIsDefaultFile, Template::Opens,
+     NumberedNames::Free, "SYS1.ws", Content::CopyOfTemplate, Marked::No, Recorded::No},
+    {"configured, type 2, no template", Configured::Existing, kTemplateIsDefaultFile, Template::Missing,
+     NumberedNames::Free, "mine.ws", Content::Unchanged, Marked::No, Recorded::No},
+    {"configured but gone, type 2, no template", Configured::Missing, kTemplateIsDefaultFile, Template::Missing,
+     NumberedNames::Free, "gone.ws", Content::WrittenAnew, Marked::ForceConfigPanel, Recorded::No},
+    {"configured, type 1, template not tested", Configured::Existing, kPrivateTemplate, Template::Opens,
+     NumberedNames::Free, "mine.ws", Content::Unchanged, Marked::No, Recorded::Yes},
+    {"configured but gone, type 1", Configured::Missing, kPrivateTemplate, Template::Opens, NumberedNames::Free,
+     "gone.ws", Content::WrittenAnew, Marked::ForceConfigPanel, Recorded::Yes},
 };
 
-TEST_F(EmulatorSessionLaunch, RoadBStartsTheProfileThatTheAdministrationAnswersCallFor) {
+TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileIsTheOneThatTheAdministrationAnswersCallFor) {
   setCore("System SYS1", "SecuredPort", "1");
   int row = 0;
-  for (const RoadBCase& c : kRoadBCases) {
+  for (const SystemProfileCase& c : kSystemProfileCases) {
     SCOPED_TRACE(c.name);
     const std::string folder = temp().file("row" + std::to_string(++row));
     testsupport::makeFolder(folder);
@@ -96,11 +109,12 @@ TEST_F(EmulatorSessionLaunch, RoadBStartsTheProfileThatTheAdministrationAnswersC
     setAdmin("Defaults", "ProfileFile", ownTemplate.c_str());
     testsupport::makeFolder(suiteEmulatorFolder() + "\\PRIVATE");
     testsupport::removeFile(privateDefaultProfile());
-    const std::string defaultFile = c.profileType == 2 ? ownTemplate : privateDefaultProfile();
-    const std::string otherFile = c.profileType == 2 ? privateDefaultProfile() : ownTemplate;
+    const bool templateIsDefaultFile = c.profileType == kTemplateIsDefaultFile;
+    const std::string defaultFile = templateIsDefaultFile ? ownTemplate : privateDefaultProfile();
+    const std::string otherFile = templateIsDefaultFile ? privateDefaultProfile() : ownTemplate;
     writeTextFile(otherFile, "[NotTheTemplate]\r\n");
-    if (c.defaultFileOpens) writeTextFile(defaultFile, kTemplate);
-    if (c.allNumberedNamesTaken) takeNumberedNames(folder, 99);
+    if (c.defaultFile == Template::Opens) writeTextFile(defaultFile, kTemplate);
+    if (c.numberedNames == NumberedNames::AllTaken) takeNumberedNames(folder, 99);
     if (c.configured == Configured::Existing) {
       writeTextFile(folder + "\\mine.ws", kOwnProfile);
       setAdmin("Profiles", "SYS1", (folder + "\\mine.ws").c_str());
@@ -120,21 +134,23 @@ TEST_F(EmulatorSessionLaunch, RoadBStartsTheProfileThatTheAdministrationAnswersC
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].arguments.size(), 2u);
     EXPECT_EQ(sessions[0].arguments.back(), started);
-    const bool newProfile = !c.unchanged;
-    if (c.unchanged) {
+    const bool newProfile = c.content != Content::Unchanged;
+    const bool recorded = c.recorded == Recorded::Yes;
+    if (c.content == Content::Unchanged) {
       EXPECT_EQ(readTextFile(started), before);
     } else {
+      const bool copy = c.content == Content::CopyOfTemplate;
       EXPECT_EQ(sessions[0].hostName, "SYS1");
-      EXPECT_EQ(profileValue(started, "Template", "Origin").has_value(), c.copyOfTemplate);
-      EXPECT_EQ(profileValue(started, "Profile", "ID").has_value(), !c.copyOfTemplate) << "written anew";
+      EXPECT_EQ(profileValue(started, "Template", "Origin").has_value(), copy);
+      EXPECT_EQ(profileValue(started, "Profile", "ID").has_value(), !copy) << "written anew";
     }
     EXPECT_EQ(profileValue(started, "Communication", "ForceConfigPanel"),
-              c.forceConfigPanel ? std::optional<std::string>("YES") : std::nullopt);
+              c.marked == Marked::ForceConfigPanel ? std::optional<std::string>("YES") : std::nullopt);
     EXPECT_EQ(sessions[0].hostPortNumber, newProfile ? "992" : "NULL");
-    EXPECT_EQ(recordedProfile("SYS1"), c.recorded ? std::optional<std::string>(started) : configuredPath);
+    EXPECT_EQ(recordedProfile("SYS1"), recorded ? std::optional<std::string>(started) : configuredPath);
 
     const std::vector<int> expectedAdmin =
-        c.recorded ? std::vector<int>{10, 20, 27, 23, 21, 22} : std::vector<int>{10, 20, 27, 23, 22};
+        recorded ? std::vector<int>{10, 20, 27, 23, 21, 22} : std::vector<int>{10, 20, 27, 23, 22};
     EXPECT_EQ(ordinalsOf("tmqad1"), expectedAdmin);
     const std::vector<int> expectedSystem =
         newProfile ? std::vector<int>{17, 166, 46, 19} : std::vector<int>{17, 166, 19};
@@ -257,12 +273,13 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
     testsupport::removeFile(callLog());
     EXPECT_EQ(startLmrTerm("SYS1", c.profile, 1), 0);
     const auto trace = emulatorTraceLines();
-    ASSERT_EQ(trace.size(), 2u) << "road A writes no second line";
+    ASSERT_EQ(trace.size(), 2u) << "the caller's profile writes no second line";
     EXPECT_EQ(trace[0][4], c.profile);
     EXPECT_EQ(trace[1][2], programPart() + " " + c.argument);
-    EXPECT_TRUE(calls("tmqad1").empty()) << "road A asks the administration library nothing";
+    EXPECT_TRUE(calls("tmqad1").empty()) << "the caller's profile asks the administration library nothing";
   }
   // The session program really receives the profile and the switch as its arguments.
+  ASSERT_EQ(waitForSessions(std::size(cases)).size(), std::size(cases));
   setCore("Settings", "17", "0");
   testsupport::removeFile(launchLog());
   writeTextFile(temp().file("own.ws"), kOwnProfile);
@@ -277,33 +294,57 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
   EXPECT_EQ(readTextFile(temp().file("own.ws")), kOwnProfile) << "a caller's profile is never changed";
 }
 
-TEST_F(EmulatorSessionLaunch, RoadBAppendsTheStartSwitchWithoutLookingForOne) {
+TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileTakesTheStartSwitchWithoutLookingForOne) {
   registerEmulator(suiteEmulatorFolder(), "57");
-  setCore("Settings", "17", "0");
   // The profile folder as the administration library names it holds the switch's text.
   testsupport::makeFolder(temp().file("x"));
   testsupport::makeFolder(temp().file("x\\HV"));
   const std::string folder = temp().file("x/HV");
   setAdmin("Defaults", "ProfileDirectory", folder.c_str());
-  startLmrTerm("SYS1", nullptr, 1);
-  const auto sessions = waitForSessions(1);
-  ASSERT_EQ(sessions.size(), 1u);
-  ASSERT_EQ(sessions[0].arguments.size(), 3u);
-  EXPECT_EQ(sessions[0].arguments[1], folder + "\\SYS1.ws");
-  EXPECT_EQ(sessions[0].arguments[2], "/HV");
+  struct Case {
+    const char* setting17;  // null: the read fails
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"0", {folder + "\\SYS1.ws", "/HV"}},
+      {nullptr, {folder + "\\SYS1.ws"}},
+      {"1", {folder + "\\SYS1.ws"}},
+  };
+  size_t launched = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting17 ? c.setting17 : "unreadable");
+    setCore("Settings", "17", c.setting17);
+    startLmrTerm("SYS1", nullptr, 1);
+    const auto sessions = waitForSessions(++launched);
+    ASSERT_EQ(sessions.size(), launched);
+    EXPECT_EQ(std::vector<std::string>(sessions.back().arguments.begin() + 1, sessions.back().arguments.end()),
+              c.arguments);
+  }
   EXPECT_EQ(profileValue(folder + "\\SYS1.ws", "Profile", "Version"), "7");
 }
 
-TEST_F(EmulatorSessionLaunch, TheProgramLiesInTheUpperCasedDirectoryCutBeforePrivate) {
+TEST_F(EmulatorSessionLaunch, TheProgramLiesInTheUpperCasedDirectoryCutBeforeAPrivateFolder) {
   setCore("Settings", "17", "0");
-  for (const char* directory : {"C:\\Emu\\Private\\Bin", "C:\\Emu", "C:\\Emu\\", "c:\\emu\\private"}) {
-    SCOPED_TRACE(directory);
-    registerEmulator(directory, "58");
+  struct Case {
+    const char* directory;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Emu\\Private\\Bin", "C:\\EMU\\"},
+      {"C:\\Emu", "C:\\EMU\\"},
+      {"C:\\Emu\\", "C:\\EMU\\"},
+      {"c:\\emu\\private", "C:\\EMU\\"},
+      {"C:\\Emu/Private/Bin", "C:\\EMU/"},
+      {"C:\\Emu\\PrivateApps\\suite", "C:\\EMU\\PRIVATEAPPS\\SUITE\\"},
+      {"C:\\EmuPrivate\\Private", "C:\\EMUPRIVATE\\"},
+      {"C:\\Emu\\NotPrivate", "C:\\EMU\\NOTPRIVATE\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    registerEmulator(c.directory, "58");
     testsupport::removeFile(traceFile());
     startLmrTerm("SYS1", "C:\\a.ws", 1);
     const auto trace = emulatorTraceLines();
     ASSERT_EQ(trace.size(), 2u);
-    EXPECT_EQ(trace[1][2], "\"C:\\EMU\\lumsess.exe\" \"C:\\a.ws\" /HV");
+    EXPECT_EQ(trace[1][2], std::string("\"") + c.folder + "lumsess.exe\" \"C:\\a.ws\" /HV");
   }
   // The private default profile follows the directory as registered, not the cut one.
   registerEmulator("C:\\Emu\\Private\\Bin", "58");
@@ -312,6 +353,45 @@ TEST_F(EmulatorSessionLaunch, TheProgramLiesInTheUpperCasedDirectoryCutBeforePri
   const auto trace = emulatorTraceLines();
   ASSERT_GE(trace.size(), 2u);
   EXPECT_EQ(trace[1][4], "C:\\Emu\\Private\\Bin\\PRIVATE\\TMQ_TEMP.WS");
+}
+
+TEST_F(EmulatorSessionLaunch, AnInstallFolderWhoseNameHoldsPrivateStartsItsOwnSessionProgram) {
+  // The suite's emulator lies in <install>\Emulator; a session program planted two folders up
+  // from it must not be the one started.
+  const std::string install = temp().file("PrivateApps\\suite");
+  testsupport::makeFolder(temp().file("PrivateApps"));
+  testsupport::makeFolder(install);
+  testsupport::makeFolder(install + "\\Emulator");
+  const std::string lumsess = testsupport::executableFolder() + "\\lumsess.exe";
+  ASSERT_TRUE(CopyFileA(lumsess.c_str(), (install + "\\Emulator\\lumsess.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(lumsess.c_str(), temp().file("lumsess.exe").c_str(), FALSE));
+  setCore("Directories", "Install", install.c_str());
+  startLmrTerm("SYS1", "C:\\a.ws", 1);
+  std::string expected = install + "\\Emulator\\";
+  CharUpperA(&expected[0]);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].commandLine, "\"" + expected + "lumsess.exe\" \"C:\\a.ws\"");
+}
+
+TEST_F(EmulatorSessionLaunch, AnEmulatorDirectoryEndingInABackslashOnBothWaysIn) {
+  setCore("Settings", "17", "0");
+  const std::string directory = suiteEmulatorFolder() + "\\";
+  registerEmulator(directory, "57");
+  std::string program = directory;
+  CharUpperA(&program[0]);
+  program = "\"" + program + "lumsess.exe\"";
+  writeTextFile(temp().file("own.ws"), kOwnProfile);
+  startLmrTerm("SYS1", temp().file("own.ws").c_str(), 1);
+  ASSERT_EQ(waitForSessions(1).size(), 1u);
+  startLmrTerm("SYS1", nullptr, 1);
+  const auto sessions = waitForSessions(2);
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].commandLine, program + " \"" + temp().file("own.ws") + "\" /HV");
+  EXPECT_EQ(sessions[1].commandLine, program + " \"" + profilePath("SYS1.ws") + "\" /HV");
+  const auto trace = emulatorTraceLines();
+  ASSERT_EQ(trace.size(), 5u);
+  EXPECT_EQ(trace[3][4], directory + "\\PRIVATE\\TMQ_TEMP.WS") << "the private default profile, plainly appended";
 }
 
 TEST_F(EmulatorSessionLaunch, TraceLineOnePrintsNullForAbsentTexts) {
@@ -323,9 +403,9 @@ TEST_F(EmulatorSessionLaunch, TraceLineOnePrintsNullForAbsentTexts) {
   EXPECT_EQ(trace[1], (std::vector<std::string>{"tmquivw", " startLmrTerm :  sys:", "SYS1", "  prf:", "C:\\a.ws"}));
 }
 
-TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameEndsRoadB) {
+TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameEndsTheSystemsOwnProfile) {
   for (const char* name : {static_cast<const char*>(nullptr), "", ".", "..", "A\\B", "A/B", "C:X", "A\nB", "A\tB",
-                           "A\x7f"}) {
+                           "A\x7f", "A*B", "nul .x", "COM1", "con"}) {
     SCOPED_TRACE(name ? name : "(null)");
     testsupport::removeFile(traceFile());
     testsupport::removeFile(callLog());
@@ -341,7 +421,7 @@ TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameEndsRoadB) {
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
-TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherRoad) {
+TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherWayIn) {
   setCore("Settings", "17", "0");  // and nothing registered
   for (const char* profile : {static_cast<const char*>(nullptr), "C:\\a.ws"}) {
     testsupport::removeFile(traceFile());
@@ -365,9 +445,58 @@ TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherRoad) {
   EXPECT_TRUE(calls("tmqad1").empty());
 }
 
-TEST_F(EmulatorSessionLaunch, ACallerProfileWithADoubleQuoteStartsNothing) {
-  EXPECT_EQ(startLmrTerm("SYS1", "C:\\a.ws\" /X \"b", 1), 0);
+TEST_F(EmulatorSessionLaunch, ACallerProfileThatWouldNotStayOneArgumentStartsNothing) {
+  for (const char* profile : {"C:\\a.ws\" /X \"b", "C:\\prof\\"}) {
+    SCOPED_TRACE(profile);
+    testsupport::removeFile(traceFile());
+    EXPECT_EQ(startLmrTerm("SYS1", profile, 1), 0);
+    EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  }
+  expectNothingStarted();
+}
+
+TEST_F(EmulatorSessionLaunch, ACommandLineOverThePlatformsLimitStartsNothing) {
+  // The quoted program, a blank and the quoted profile: the profile text fills the rest of
+  // 32,766 characters.
+  const std::string program = programPart();
+  const std::string fitting = "C:\\" + std::string(32766 - program.size() - 3 - 3, 'p');
+  ASSERT_EQ((program + " \"" + fitting + "\"").size(), 32766u);
+  EXPECT_EQ(startLmrTerm("SYS1", fitting.c_str(), 1), 0);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].arguments.back(), fitting) << "the profile argument arrived whole";
+
+  for (const std::string& profile : {fitting + "p", std::string(65536, 'p')}) {
+    testsupport::removeFile(traceFile());
+    EXPECT_EQ(startLmrTerm("SYS1", profile.c_str(), 1), 0);
+    const auto trace = emulatorTraceLines();
+    ASSERT_EQ(trace.size(), 1u) << "no cmd: line";
+    EXPECT_EQ(trace[0][4], profile) << "trace line 1 as it stands";
+  }
+  // Setting 17 at 0 appends " /HV": the fitting profile no longer fits.
+  setCore("Settings", "17", "0");
+  registerEmulator(suiteEmulatorFolder(), "57");
+  testsupport::removeFile(traceFile());
+  startLmrTerm("SYS1", fitting.c_str(), 1);
   EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  const auto launches = launchesBeforeSentinel();
+  EXPECT_EQ(launches.size(), 1u) << "only the fitting launch was started";
+}
+
+TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderEndsTheSystemsOwnProfileAfterTraceLineOne) {
+  const std::string tooLong = temp().file(std::string(260 - temp().path().size() - 1 - 8, 'f'));
+  ASSERT_EQ((tooLong + "\\SYS1.ws").size(), 260u);
+  for (const std::string& folder : {std::string(), tooLong}) {
+    SCOPED_TRACE(folder.size());
+    setAdmin("Defaults", "ProfileDirectory", folder.c_str());
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+    EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
+    EXPECT_EQ(emulatorTraceLines().size(), 1u);
+    EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+  }
+  EXPECT_FALSE(testsupport::fileExists("\\SYS1.ws")) << "a profile was written at the drive's root";
+  testsupport::removeFile("\\SYS1.ws");
   expectNothingStarted();
 }
 
@@ -426,6 +555,83 @@ TEST_F(EmulatorSessionLaunch, LaunchesAtTheSameTimeEachGetTheirOwnCopy) {
     const std::string name = profilePath(n == 1 ? "SYS1.ws" : "SYS1 (" + std::to_string(n) + ").ws");
     EXPECT_EQ(profileValue(name, "Template", "Origin"), "template") << name;
   }
+}
+
+// Processes that each launch one new system at the same moment each claim a profile of their
+// own, and each profile is whole when the session reads it.
+TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndTheirOwn) {
+  // Type 2 with no default file: nothing is recorded, so every launch writes a new profile.
+  setAdmin("Defaults", "ProfileType", "2");
+  constexpr int kProcesses = 12;
+  const std::string eventName = "tmq-session-start-" + std::to_string(GetCurrentProcessId());
+  HANDLE start = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+  ASSERT_NE(start, nullptr);
+  const std::string command =
+      "\"" + testsupport::executableFolder() + "\\session_starter.exe\" SYS1 " + eventName;
+  std::vector<HANDLE> processes;
+  for (int i = 0; i < kProcesses; ++i) {
+    std::string commandLine = command;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    processes.push_back(process.hProcess);
+  }
+  // Give them time to reach the event, then let them all go at once.
+  Sleep(1500);
+  SetEvent(start);
+  EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 60000),
+            WAIT_OBJECT_0);
+  for (HANDLE process : processes) {
+    DWORD exitCode = 0xdeadbeef;
+    GetExitCodeProcess(process, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process);
+  }
+  CloseHandle(start);
+
+  const auto sessions = waitForSessions(kProcesses);
+  ASSERT_EQ(sessions.size(), static_cast<size_t>(kProcesses));
+  std::set<std::string> profiles;
+  for (const auto& session : sessions) {
+    profiles.insert(session.arguments.back());
+    EXPECT_EQ(session.hostName, "SYS1") << session.arguments.back();
+  }
+  EXPECT_EQ(profiles.size(), sessions.size()) << "sessions share a profile";
+  const std::string whole = readTextFile(profilePath("SYS1.ws"));
+  EXPECT_NE(whole.find("Security=QRDAL"), std::string::npos) << whole;
+  for (int n = 2; n <= kProcesses; ++n) {
+    const std::string name = profilePath("SYS1 (" + std::to_string(n) + ").ws");
+    EXPECT_EQ(readTextFile(name), whole) << name;
+  }
+  EXPECT_FALSE(testsupport::fileExists(profilePath("SYS1 (13).ws")));
+}
+
+// Handles open in this process, counted by probing handle values: under Wine
+// GetProcessHandleCount always gives 0.
+size_t openHandleCount() {
+  size_t count = 0;
+  for (uintptr_t value = 4; value < 0x10000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+TEST_F(EmulatorSessionLaunch, SessionsLeaveNoHandleOpenInTheCaller) {
+  constexpr size_t kLaunches = 300;
+  const std::string profile = temp().file("own.ws");
+  writeTextFile(profile, kOwnProfile);
+  // The first launch may open what a process keeps once.
+  startLmrTerm("SYS1", profile.c_str(), 1);
+  ASSERT_EQ(waitForSessions(1).size(), 1u);
+  const size_t before = openHandleCount();
+  for (size_t i = 0; i < kLaunches; ++i) startLmrTerm("SYS1", profile.c_str(), 1);
+  const size_t after = openHandleCount();
+  EXPECT_EQ(after, before) << "handles left open by " << kLaunches << " launches";
+  EXPECT_EQ(waitForSessions(kLaunches + 1).size(), kLaunches + 1);
 }
 
 }  // namespace

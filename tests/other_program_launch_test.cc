@@ -1,38 +1,47 @@
 // startOther through its ordinal: the command line split, the marker replaced, the program
 // started for real, and the trace line.
 #include <string>
+#include <vector>
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "module/tmquivw.h"
-#include "tests/support/standin_fixture.h"
+#include "tests/support/install_directory_fixture.h"
 
 namespace {
 
 using testsupport::splitFields;
 
-class OtherProgramLaunch : public testsupport::StandInTest {
+class OtherProgramLaunch : public testsupport::InstallDirectoryTest {
  protected:
-  void SetUp() override {
-    StandInTest::SetUp();
-    installDirectory_ = temp().file("suite");
-    testsupport::makeFolder(installDirectory_);
-    setCore("Directories", "Install", installDirectory_.c_str());
-  }
-
   // The trace line's program, parameters, working directory, show command and launch result.
   std::vector<std::string> lastTraceLine() const {
     const std::vector<std::string> lines = traceLines();
     if (lines.empty()) return std::vector<std::string>(5, "<no trace line>");
     std::vector<std::string> fields = splitFields(lines.back());
-    EXPECT_EQ(fields.size(), 7u) << lines.back();
+    EXPECT_EQ(fields.size(), 7u) << lines.back().substr(0, 200);
     EXPECT_EQ(fields[0], "tmquivw");
     EXPECT_EQ(fields[1], "startOther");
     fields.resize(7);
     return std::vector<std::string>(fields.begin() + 2, fields.end());
   }
 
-  std::string installDirectory_;
+  // A copy of the recording program at `path`.
+  static void placeProbe(const std::string& path) {
+    ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqprobe.exe").c_str(), path.c_str(), FALSE))
+        << path;
+  }
+
+  // Makes a known launch and checks that its record follows the `expected` earlier ones: a
+  // launch that should not have happened would show before it.
+  void expectOnlyLaunchesBeforeSentinel(size_t expected) const {
+    startOther("tmqprobe.exe SENTINEL", "SYS1", 1);
+    const auto launches = waitForLaunches(expected + 1);
+    ASSERT_EQ(launches.size(), expected + 1);
+    EXPECT_NE(launches.back()[2].find("SENTINEL"), std::string::npos) << "a refused launch was started";
+  }
 };
 
 struct SplitCase {
@@ -49,9 +58,8 @@ const SplitCase kStartedCases[] = {
     {"tmqprobe.exe %[Ss] %[Ss]", "SYS1", "tmqprobe.exe", "SYS1 %[Ss]"},
     {"tmqprobe.exe  -a", "SYS1", "tmqprobe.exe", " -a"},
     {"tmqprobe.exe %[ss] %[SS] %s", "SYS1", "tmqprobe.exe", "%[ss] %[SS] %s"},
-    {"tmqprobe.exe <%[Ss]>", "A%[Ss]B", "tmqprobe.exe", "<A%[Ss]B>"},
     {"tmqprobe.exe -s=%[Ss]", nullptr, "tmqprobe.exe", "-s="},
-    {"tmqprobe.exe -s=%[Ss]", "MY SYS", "tmqprobe.exe", "-s=MY SYS"},
+    {"tmqprobe.exe -s=%[Ss]", "SYS\\", "tmqprobe.exe", "-s=SYS\\"},
     {"tmqprobe.exe -a&b", "SYS1", "tmqprobe.exe", "-a&b"},
     {"tmqprobe.exe -x", "A&B", "tmqprobe.exe", "-x"},
 };
@@ -60,12 +68,12 @@ TEST_F(OtherProgramLaunch, SplitsAtTheFirstBlankAndReplacesTheFirstMarker) {
   size_t launched = 0;
   for (const SplitCase& c : kStartedCases) {
     SCOPED_TRACE(c.commandLine);
-    EXPECT_EQ(startOther(c.commandLine, c.systemName, 3), 0);
+    EXPECT_EQ(startOther(c.commandLine, c.systemName, -3), 0);
     const std::vector<std::string> trace = lastTraceLine();
     EXPECT_EQ(trace[0], c.program);
     EXPECT_EQ(trace[1], c.parameters);
     EXPECT_EQ(trace[2], installDirectory_);
-    EXPECT_EQ(trace[3], "3");
+    EXPECT_EQ(trace[3], "-3") << "the show command, traced signed";
     EXPECT_GT(std::stoul(trace[4]), 32u);
 
     const auto launches = waitForLaunches(++launched);
@@ -78,11 +86,44 @@ TEST_F(OtherProgramLaunch, SplitsAtTheFirstBlankAndReplacesTheFirstMarker) {
   }
 }
 
+TEST_F(OtherProgramLaunch, AQuotedProgramMayHoldBlanks) {
+  const std::string folder = temp().file("Program Files");
+  testsupport::makeFolder(folder);
+  const std::string program = folder + "\\tmqprobe.exe";
+  placeProbe(program);
+  // What the unquoted form would reach, split at its first blank.
+  placeProbe(temp().file("Program.exe"));
+  struct Case {
+    std::string commandLine;
+    std::string parameters;
+  } cases[] = {
+      {"\"" + program + "\" /s=%[Ss] -x", "/s=SYS1 -x"},
+      {"\"" + program + "\"  -a", " -a"},
+      {"\"" + program + "\"", ""},
+      {"\"" + program, ""},
+  };
+  size_t launched = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(startOther(c.commandLine.c_str(), "SYS1", 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_EQ(trace[0], program);
+    EXPECT_EQ(trace[1], c.parameters);
+    const auto launches = waitForLaunches(++launched);
+    ASSERT_EQ(launches.size(), launched);
+    EXPECT_EQ(launches.back()[0], "tmqprobe.exe") << "the planted Program.exe ran";
+    const std::string& raw = launches.back()[2];
+    EXPECT_EQ(raw.substr(raw.size() - c.parameters.size()), c.parameters) << raw;
+  }
+}
+
 // Command lines whose program the shell cannot start: only the trace line shows the outcome.
+// The trace file writes a TAB inside a field as a blank.
 const SplitCase kRefusedByTheShellCases[] = {
     {"nosuch%[Ss].exe", "SYS1", "nosuch%[Ss].exe", ""},
     {"C:\\Program Files\\nosuch.exe -a", "SYS1", "C:\\Program", "Files\\nosuch.exe -a"},
-    {"\"C:\\Program Files\\nosuch.exe\" %[Ss]", "SYS1", "\"C:\\Program", "Files\\nosuch.exe\" SYS1"},
+    {"\"C:\\Program Files\\nosuch.exe\" %[Ss]", "SYS1", "C:\\Program Files\\nosuch.exe", "SYS1"},
+    {"tmqprobe.exe\t/x", "SYS1", "tmqprobe.exe /x", ""},
     {" tmqprobe.exe", "SYS1", "", "tmqprobe.exe"},
     {"", "SYS1", "", ""},
     {nullptr, "SYS1", "", ""},
@@ -97,33 +138,80 @@ TEST_F(OtherProgramLaunch, ATraceLineIsWrittenInFullWhenTheShellRefuses) {
     EXPECT_EQ(trace[1], c.parameters);
     EXPECT_LE(std::stoul(trace[4]), 32u) << "the shell's error value";
   }
-  // Sentinel: a known launch made now must be the only record.
-  startOther("tmqprobe.exe SENTINEL", "SYS1", 1);
-  const auto launches = waitForLaunches(1);
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_NE(launches[0][2].find("SENTINEL"), std::string::npos);
+  expectOnlyLaunchesBeforeSentinel(0);
 }
 
-TEST_F(OtherProgramLaunch, ASystemNameWithCommandOperatorsIsNeverPutInForTheMarker) {
-  for (const char* name : {"A\"B", "A&B", "A|B", "A<B", "A>B", "A^B", "A\rB", "A\nB"}) {
-    testsupport::removeFile(traceFile());
+TEST_F(OtherProgramLaunch, ANameThatWouldNotStayOnePlainArgumentIsNeverPutInForTheMarker) {
+  for (const char* name : {"A\"B", "A&B", "A|B", "A<B", "A>B", "A^B", "A\rB", "A\nB", "SYS1 /admin", "A\tB",
+                           "%USERNAME%_%PATHEXT%", "A%[Ss]B"}) {
+    SCOPED_TRACE(name);
     EXPECT_EQ(startOther("tmqprobe.exe /x %[Ss] %[Ss]", name, 1), 0);
     const std::vector<std::string> trace = lastTraceLine();
     EXPECT_EQ(trace[0], "tmqprobe.exe");
     EXPECT_EQ(trace[1], "/x %[Ss] %[Ss]") << "parameters as before the replacement";
-    EXPECT_EQ(trace[4], "5") << "traced as access denied";
+    EXPECT_EQ(trace[4], "5") << "traced as refused";
   }
-  startOther("tmqprobe.exe SENTINEL", "SYS1", 1);
-  const auto launches = waitForLaunches(1);
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_NE(launches[0][2].find("SENTINEL"), std::string::npos) << "a refused launch was started";
+  expectOnlyLaunchesBeforeSentinel(0);
 }
 
-TEST_F(OtherProgramLaunch, StartsWithAnEmptyWorkingDirectoryWhenTheCoreHasNone) {
+TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRefused) {
+  // A real program at exactly 259 characters is started; one character more is refused, and so
+  // are lengths at which the shell overruns its own buffers.
+  const std::string folder = temp().file(std::string(259 - temp().path().size() - 1 - 13, 'p'));
+  testsupport::makeFolder(folder);
+  const std::string longest = folder + "\\tmqprobe.exe";
+  ASSERT_EQ(longest.size(), 259u);
+  placeProbe(longest);
+  const std::string longerFolder = folder + "q";
+  testsupport::makeFolder(longerFolder);
+  const std::string tooLong = longerFolder + "\\tmqprobe.exe";
+  placeProbe(tooLong);
+  // "tmqprobe.exe", a blank and the parameters fit 32,767 characters with the terminator.
+  const std::string fittingParameters(32753, 'a');
+  EXPECT_EQ(startOther((longest + " -x").c_str(), "SYS1", 1), 0);
+  EXPECT_EQ(lastTraceLine()[0], longest);
+  EXPECT_GT(std::stoul(lastTraceLine()[4]), 32u);
+  ASSERT_EQ(waitForLaunches(1).size(), 1u);
+
+  struct Case {
+    std::string commandLine;
+    std::string program;
+  } cases[] = {
+      {tooLong + " -x", tooLong},
+      {"C:\\" + std::string(997, 'x') + ".exe", "C:\\" + std::string(997, 'x') + ".exe"},
+      {"tmqprobe.exe " + fittingParameters + "a", "tmqprobe.exe"},
+      {"tmqprobe.exe " + std::string(65536, 'a'), "tmqprobe.exe"},
+      {"tmqprobe.exe -s=%[Ss]", "tmqprobe.exe"},
+  };
+  const std::string longName(32767, 'N');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine.substr(0, 60));
+    EXPECT_EQ(startOther(c.commandLine.c_str(), longName.c_str(), 1), 0);
+    EXPECT_EQ(lastTraceLine()[0], c.program);
+    EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
+  }
+  expectOnlyLaunchesBeforeSentinel(1);
+}
+
+TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryOnlyAProgramWithItsFolderIsStarted) {
   setCore("Directories", "Install", nullptr);
-  EXPECT_EQ(startOther("tmqprobe.exe -q", "SYS1", 1), 0);
+  // The shell would take a bare name from the caller's current folder.
+  for (const char* commandLine : {"tmqprobe.exe -q", "C:tmqprobe.exe -q", "\"tmqprobe.exe\" -q", ""}) {
+    SCOPED_TRACE(commandLine);
+    EXPECT_EQ(startOther(commandLine, "SYS1", 1), 0);
+    EXPECT_EQ(lastTraceLine()[2], "");
+    EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
+  }
+  const std::string program = testsupport::executableFolder() + "\\tmqprobe.exe";
+  EXPECT_EQ(startOther((program + " -q").c_str(), "SYS1", 1), 0);
+  EXPECT_EQ(lastTraceLine()[0], program);
   EXPECT_EQ(lastTraceLine()[2], "");
-  EXPECT_EQ(waitForLaunches(1).size(), 1u);
+  EXPECT_GT(std::stoul(lastTraceLine()[4]), 32u);
+  const auto launches = waitForLaunches(1);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_NE(launches[0][2].find("-q"), std::string::npos);
+  setCore("Directories", "Install", installDirectory_.c_str());
+  expectOnlyLaunchesBeforeSentinel(1);
 }
 
 }  // namespace

@@ -31,12 +31,18 @@ TEST_F(ViewDispatch, EmWithoutAProfilePreparesTheSystemsOwn) {
   EXPECT_EQ(sessions[0].hostName, "SYS1");
 }
 
-TEST_F(ViewDispatch, OtStartsTheConfiguredProgramForTheSystem) {
-  EXPECT_EQ(startView("OT", 1, "SYS1", "tmqprobe.exe /s=%[Ss]"), 0);
+TEST_F(ViewDispatch, OtStartsTheConfiguredProgramForTheSystemWithTheShowCommand) {
+  EXPECT_EQ(startView("OT", 6, "SYS1", "tmqprobe.exe /s=%[Ss]"), 0);
   const auto launches = waitForLaunches(1);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0][0], "tmqprobe.exe");
   EXPECT_EQ(launches[0].back(), "/s=SYS1");
+  const std::vector<std::string> trace = traceLines();
+  ASSERT_EQ(trace.size(), 1u);
+  const std::vector<std::string> fields = testsupport::splitFields(trace[0]);
+  ASSERT_EQ(fields.size(), 7u);
+  EXPECT_EQ(fields[1], "startOther");
+  EXPECT_EQ(fields[5], "6") << "the caller's show command";
 }
 
 TEST_F(ViewDispatch, OtherCodesAndEmWithoutAnEmulatorStartNothing) {

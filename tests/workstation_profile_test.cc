@@ -51,6 +51,26 @@ TEST_F(WorkstationProfile, ANewProfileHoldsItsSectionsAndKeysInOrder) {
                                       "ForceConfigPanel=YES", "[TelnetT7K]", "HostName=ABC", "Security=QRDAL"}));
 }
 
+// A new numbered profile is written in one go; a recorded profile that has gone is written anew
+// key by key, with "ForceConfigPanel" after the others. Both leave the same bytes.
+TEST_F(WorkstationProfile, ANewProfileInOneWriteHoldsTheBytesOfTheKeyByKeyWrites) {
+  for (const char* versionNumber : {"57", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(versionNumber ? versionNumber : "no version");
+    removeRegistryKey(testsupport::kVersionNumberKey);
+    if (versionNumber) registerEmulator("C:\\Unused", versionNumber);
+    const std::string keyByKey = profilePath(std::string("gone") + (versionNumber ? versionNumber : "") + ".ws");
+    setAdmin("Profiles", "ABC", keyByKey.c_str());
+    startLmrTerm("ABC", nullptr, 1);
+    setAdmin("Profiles", "ABC", nullptr);
+    testsupport::removeFile(numbered("ABC", 1));
+    startLmrTerm("ABC", nullptr, 1);
+    const std::string inOneWrite = readTextFile(numbered("ABC", 1));
+    EXPECT_NE(inOneWrite.find("ForceConfigPanel=YES\r\n"), std::string::npos) << inOneWrite;
+    EXPECT_EQ(inOneWrite, readTextFile(keyByKey));
+  }
+  EXPECT_EQ(waitForSessions(4).size(), 4u);
+}
+
 TEST_F(WorkstationProfile, TheVersionKeyFollowsTheRegisteredVersionAndIsLeftOutForNone) {
   struct Case {
     const char* versionNumber;  // null: not registered
@@ -151,12 +171,12 @@ TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName
   EXPECT_EQ(messageBoxLines().size(), 1u);
   ASSERT_FALSE(messageBoxLines().empty());
   EXPECT_NE(messageBoxLines()[0].find(kWarningText), std::string::npos);
-  // The folder was asked for with a cleared 268-byte buffer (what the core library saw, and the
-  // size it left, after it failed).
+  // The folder was asked for with a cleared 268-byte buffer (what the core library left after it
+  // failed, then the size it was given and how many of those bytes were zero).
   std::vector<std::string> folderCalls;
   for (const std::string& line : callsOf("tmqcore"))
     if (line.rfind("1948\t", 0) == 0) folderCalls.push_back(line);
-  EXPECT_EQ(folderCalls, (std::vector<std::string>{"1948\t\t268\t1"}));
+  EXPECT_EQ(folderCalls, (std::vector<std::string>{"1948\t\t268\t1\t268\t268"}));
 }
 
 TEST_F(WorkstationProfile, TheMessageModuleIsLoadedAsDataSoNoCodeOfItRuns) {

@@ -1,5 +1,5 @@
 // startLmrTerm: an emulator session for a host system, with the caller's workstation profile
-// (road A) or one found or prepared for the system (road B).
+// or the system's own profile, found or prepared for it.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "module/trace_channel.h"
 #include "suite/emulator_product.h"
 #include "platform/files.h"
+#include "platform/limits.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -22,7 +23,7 @@ namespace {
 
 using tmquivw::kProfilePathSize;
 
-// Road B tries numbered profile names up to this one.
+// New profiles of the system's own take numbered names up to this one.
 constexpr unsigned kLastNewProfileNumber = 99;
 
 // The start switch belongs to a session of the separately installed emulator: setting 17 read
@@ -58,13 +59,76 @@ void applySecuredPort(const char* systemName, const char* profilePath, bool newP
   tmqReleaseSystem(system);
 }
 
-// Road B: finds, copies or writes the system's profile and records it. Gives the profile
+// How the system's own profile was come by; only a copied or newly written one can take the
+// secured port.
+enum class ProfileChoice { kExisting, kCopyOfTemplate, kNewlyWritten, kGiveUp };
+
+ProfileChoice copyTemplate(char* profilePath, const char* profileDirectory, const char* systemName) {
+  return tmquivw::copyWorkstationProfile(profilePath, profileDirectory, systemName) ? ProfileChoice::kCopyOfTemplate
+                                                                                     : ProfileChoice::kGiveUp;
+}
+
+// A new profile under the first numbered name that it can claim; when all are taken, the last
+// one is started as it is.
+ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirectory, const char* systemName) {
+  for (unsigned number = 1; number <= kLastNewProfileNumber; ++number) {
+    std::string name;
+    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name)) return ProfileChoice::kGiveUp;
+    putPath(profilePath, name);
+    switch (tmquivw::createWorkstationProfile(profilePath, systemName)) {
+      case tmquivw::NewProfileOutcome::kTaken:
+        continue;
+      case tmquivw::NewProfileOutcome::kWritten:
+        return tmquivw::checkWorkstationProfile(profilePath) ? ProfileChoice::kNewlyWritten : ProfileChoice::kGiveUp;
+      case tmquivw::NewProfileOutcome::kFailed:
+        // The check tells the user that the profile is missing.
+        tmquivw::checkWorkstationProfile(profilePath);
+        return ProfileChoice::kGiveUp;
+    }
+  }
+  return ProfileChoice::kExisting;
+}
+
+// A recorded profile that has gone is written anew where it was recorded, marked before the
+// check.
+ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* systemName) {
+  tmquivw::writeWorkstationProfile(profilePath, systemName);
+  // Not looked at: the check that follows finds a profile that could not be written.
+  platform::writeProfileString(emulator::kCommunicationSection, emulator::kForceConfigPanelKey, "YES", profilePath);
+  return tmquivw::checkWorkstationProfile(profilePath) ? ProfileChoice::kNewlyWritten : ProfileChoice::kGiveUp;
+}
+
+// Picks, and copies or writes where needed, the profile to start. `profilePath` holds the
+// default file on entry and the chosen profile's path on return.
+ProfileChoice chooseSystemProfile(const std::string& configured, bool templateIsDefaultFile, char* profilePath,
+                                  const char* profileDirectory, const char* systemName) {
+  if (configured.empty()) {
+    if (platform::fileOpensForReading(profilePath)) return copyTemplate(profilePath, profileDirectory, systemName);
+    return writeNumberedProfile(profilePath, profileDirectory, systemName);
+  }
+  if (templateIsDefaultFile && platform::fileOpensForReading(profilePath))
+    return copyTemplate(profilePath, profileDirectory, systemName);
+  if (!putPath(profilePath, configured)) return ProfileChoice::kGiveUp;
+  if (platform::fileOpensForReading(profilePath)) return ProfileChoice::kExisting;
+  return writeRecordedProfileAnew(profilePath, systemName);
+}
+
+// A folder for new profiles: not empty (a name would lie in the drive's root), and one in which
+// at least the system's first numbered name fits a path.
+bool usableProfileFolder(const char* profileDirectory, const char* systemName) {
+  std::string firstName;
+  return *profileDirectory != '\0' && tmquivw::numberedProfileName(profileDirectory, systemName, 1, &firstName);
+}
+
+// The system's own profile: finds, copies or writes it and records it. Gives the profile
 // argument, or nothing when the launch is abandoned. The administration object and the
 // configured profile live only within this call.
 std::optional<std::string> prepareSystemProfile(const char* systemName, const std::string& emulatorDirectory) {
   SystemProfileRecord record;
   PiString configured;
   record.getProfile(systemName, configured);
+  // The results of the lookups are not looked at: an empty answer leaves its buffer empty, and
+  // the steps below take that as no default file or no folder.
   int32_t profileType = 0;
   char profilePath[kProfilePathSize] = {};
   tmqGetDefaultProfile(&profileType, profilePath);
@@ -72,6 +136,7 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   char profileDirectory[kProfilePathSize] = {};
   tmqGetProfileDirectory(&reserved, profileDirectory);
   if (!terminatedPath(profilePath) || !terminatedPath(profileDirectory)) return std::nullopt;
+  if (!usableProfileFolder(profileDirectory, systemName)) return std::nullopt;
 
   const bool templateIsDefaultFile = profileType == kDefaultProfileIsTemplate;
   if (!templateIsDefaultFile && !putPath(profilePath, emulatorDirectory + emulator::kPrivateDefaultProfile))
@@ -80,47 +145,11 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   tmquivw::writeTraceLine(" startLmrTerm :  prf:", configured.length() == 0 ? "NULL" : configured.text(), "  file:",
                           profilePath);
 
-  bool newProfile = false;
-  bool copyTemplate = false;
-  if (configured.length() == 0) {
-    if (platform::fileOpensForReading(profilePath)) {
-      copyTemplate = true;
-    } else {
-      // The first numbered name that is free gets a new profile; when all are taken the last
-      // one is started as it is.
-      for (unsigned number = 1; number <= kLastNewProfileNumber; ++number) {
-        std::string name;
-        if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name)) return std::nullopt;
-        putPath(profilePath, name);
-        if (platform::pathExists(profilePath)) continue;
-        tmquivw::writeWorkstationProfile(profilePath, systemName);
-        if (!tmquivw::checkWorkstationProfile(profilePath)) return std::nullopt;
-        platform::writeProfileString(emulator::kCommunicationSection, emulator::kForceConfigPanelKey, "YES",
-                                     profilePath);
-        newProfile = true;
-        break;
-      }
-    }
-  } else if (templateIsDefaultFile && platform::fileOpensForReading(profilePath)) {
-    copyTemplate = true;
-  } else {
-    if (!putPath(profilePath, configured.text())) return std::nullopt;
-    if (!platform::fileOpensForReading(profilePath)) {
-      // A recorded profile that has gone is written anew where it was recorded.
-      tmquivw::writeWorkstationProfile(profilePath, systemName);
-      platform::writeProfileString(emulator::kCommunicationSection, emulator::kForceConfigPanelKey, "YES",
-                                   profilePath);
-      newProfile = true;
-      if (!tmquivw::checkWorkstationProfile(profilePath)) return std::nullopt;
-    }
-  }
+  const ProfileChoice choice =
+      chooseSystemProfile(configured.text(), templateIsDefaultFile, profilePath, profileDirectory, systemName);
+  if (choice == ProfileChoice::kGiveUp) return std::nullopt;
 
-  if (copyTemplate) {
-    if (!tmquivw::copyWorkstationProfile(profilePath, profileDirectory, systemName)) return std::nullopt;
-    newProfile = true;
-  }
-
-  applySecuredPort(systemName, profilePath, newProfile);
+  applySecuredPort(systemName, profilePath, choice != ProfileChoice::kExisting);
   if (!templateIsDefaultFile) record.setProfile(systemName, profilePath);
 
   std::string argument = quoted(profilePath);
@@ -128,10 +157,11 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   return argument;
 }
 
-// Road A: the caller's profile, passed on as it is. A double quote in it would end the quoted
-// argument and add switches of its own, so such a profile starts nothing.
+// The caller's profile, passed on as it is. A double quote in it would end the quoted argument
+// and add switches of its own, and so would a final backslash, which escapes the closing quote:
+// such a profile starts nothing.
 std::optional<std::string> callerProfileArgument(const std::string& profile) {
-  if (profile.find('"') != std::string::npos) return std::nullopt;
+  if (profile.find('"') != std::string::npos || profile.back() == '\\') return std::nullopt;
   std::string argument = quoted(profile);
   if (startSwitchApplies() && profile.find(emulator::kStartSwitchText) == std::string::npos)
     argument += emulator::kStartSwitch;
@@ -144,13 +174,23 @@ std::string emulatorDirectory() {
   return directory;
 }
 
+// Whether the text at `position` of a path is the whole of one of its parts.
+bool isWholePathPart(const std::string& path, std::string::size_type position, std::string::size_type length) {
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  return (position == 0 || isSeparator(path[position - 1])) &&
+         (position + length == path.size() || isSeparator(path[position + length]));
+}
+
 // The folder part of the session program's path: the upper-cased emulator directory, cut before
-// a "PRIVATE" folder or completed with a backslash. Empty for no directory, and for one that the
-// cut leaves empty.
+// a folder named "PRIVATE" (a whole part of the path, not a text that holds the word) or
+// completed with a backslash. Empty for no directory, and for one that the cut leaves empty.
 std::string sessionFolder(std::string directory) {
   if (directory.empty()) return directory;
   platform::toUpperCase(directory);
-  const std::string::size_type privateFolder = directory.find(emulator::kPrivateFolderMarker);
+  const std::string marker = emulator::kPrivateFolderMarker;
+  std::string::size_type privateFolder = directory.find(marker);
+  while (privateFolder != std::string::npos && !isWholePathPart(directory, privateFolder, marker.size()))
+    privateFolder = directory.find(marker, privateFolder + 1);
   if (privateFolder != std::string::npos)
     directory.erase(privateFolder);
   else if (directory.back() != '\\')
@@ -177,9 +217,13 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   }
   if (!profileArgument) return 0;
 
+  // Asked for again, as the launch always has: preparing the profile can take long, and the
+  // program started is the one where the emulator is now.
   const std::string folder = sessionFolder(emulatorDirectory());
   if (folder.empty()) return 0;
   const std::string commandLine = quoted(folder + emulator::kSessionProgram) + " " + *profileArgument;
+  if (commandLine.size() + 1 > platform::kMaxCommandLine) return 0;
+  // Not looked at, as before: a session that does not start leaves the user where they were.
   platform::startProgram(commandLine.c_str(), showCommand);
   tmquivw::writeTraceLine(" startLmrTerm :  cmd:", commandLine.c_str());
   return 0;

@@ -1,14 +1,31 @@
 // startNvg: the navigator view of a host system.
 #include <string>
 
-#include "views/install_directory.h"
 #include "module/tmquivw.h"
 #include "module/trace_channel.h"
-#include "platform/process.h"
+#include "views/install_directory.h"
+#include "views/shell_launch.h"
 
 namespace {
 
 constexpr const char* kNavigatorProgram = "tmqunnav.exe";
+
+// Control characters other than the TAB, which quoting keeps inside the argument.
+bool holdsControlCharacter(const std::string& text) {
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return true;
+  return false;
+}
+
+// The system name is one argument of the navigator: put in double quotes when it holds a blank
+// or a TAB. `refused` when no quoting keeps it one argument as it is: a double quote or a
+// control character in it, or a closing quote that a final backslash would escape.
+std::string navigatorParameters(const std::string& systemName, bool* refused) {
+  const bool mustQuote = systemName.find_first_of(" \t") != std::string::npos;
+  *refused = systemName.find('"') != std::string::npos || holdsControlCharacter(systemName) ||
+             (mustQuote && systemName.back() == '\\');
+  return mustQuote ? "/s=\"" + systemName + "\"" : "/s=" + systemName;
+}
 
 }  // namespace
 
@@ -16,11 +33,13 @@ extern "C" int32_t startNvg(const char* systemName, int32_t showCommand) noexcep
   char workingDirectory[tmquivw::kInstallDirectorySize + 1] = {};
   tmquivw::getInstallDirectory(workingDirectory);
 
-  const std::string parameters = std::string("/s=") + (systemName ? systemName : "");
+  bool refused = false;
+  const std::string parameters = navigatorParameters(systemName ? systemName : "", &refused);
   const uint32_t launchResult =
-      platform::shellExecute(kNavigatorProgram, parameters.c_str(), workingDirectory, showCommand);
+      refused ? tmquivw::kLaunchRefused
+              : tmquivw::startThroughShell(kNavigatorProgram, parameters, workingDirectory, showCommand);
 
-  tmquivw::writeTraceLine("startNvg", kNavigatorProgram, parameters.c_str(), workingDirectory,
-                          showCommand, launchResult);
+  tmquivw::writeTraceLine("startNvg", kNavigatorProgram, parameters.c_str(), workingDirectory, showCommand,
+                          launchResult);
   return 0;
 }

@@ -2,21 +2,46 @@
 #include <cstring>
 
 #include "common/pi_string.h"
-#include "views/install_directory.h"
 #include "module/tmquivw.h"
 #include "module/trace_channel.h"
-#include "platform/process.h"
+#include "views/install_directory.h"
+#include "views/shell_launch.h"
 
 namespace {
 
 constexpr const char* kSystemNameMarker = "%[Ss]";
-// The shell's "access denied" result, traced for a launch that is refused here.
-constexpr uint32_t kLaunchRefused = 5;
 
-// A batch file's command interpreter reads these as operators even inside its arguments, so a
-// system name holding one could run commands of its own.
-bool holdsCommandOperators(const char* systemName) {
-  return std::strpbrk(systemName, "\"&|<>^\r\n") != nullptr;
+// The name put in for the marker stands inside the caller's parameters, so it must stay one
+// argument and plain text there: a blank or a TAB would split it, a batch file's command
+// interpreter expands `%` and reads `" & | < > ^` as operators even inside its arguments, and
+// CR or LF would end its line.
+bool fitsTheMarker(const char* systemName) { return std::strpbrk(systemName, " \t%\"&|<>^\r\n") == nullptr; }
+
+// Splits the command line into program and parameters. One that begins with a double quote
+// names the program in quotes (up to the closing quote, or to the end when there is none); the
+// parameters are what follows, less one blank. Any other is split at its first blank.
+void splitCommandLine(PiString command, PiString* program, PiString* parameters) {
+  if (command.text()[0] == '"') {
+    command.erase(0, 1);
+    const PiString::size_type closingQuote = command.find("\"");
+    if (closingQuote == PiString::npos) {
+      *program = command;
+      return;
+    }
+    *program = command.substring(0, closingQuote);
+    command.erase(0, closingQuote + 1);
+    if (command.text()[0] == ' ') command.erase(0, 1);
+    *parameters = command;
+    return;
+  }
+  const PiString::size_type blank = command.find(" ");
+  if (blank == PiString::npos) {
+    *program = command;
+    return;
+  }
+  *program = command.substring(0, blank);
+  command.erase(0, blank + 1);
+  *parameters = command;
 }
 
 }  // namespace
@@ -27,30 +52,21 @@ extern "C" int32_t startOther(const char* commandLine, const char* systemName,
   tmquivw::getInstallDirectory(workingDirectory);
 
   const char* name = systemName ? systemName : "";
-  PiString command(commandLine);
   PiString program;
   PiString parameters;
-  bool refused = false;
+  splitCommandLine(PiString(commandLine), &program, &parameters);
 
-  const PiString::size_type blank = command.find(" ");
-  if (blank == PiString::npos) {
-    program = command;
-  } else {
-    program = command.substring(0, blank);
-    command.erase(0, blank + 1);
-    parameters = command;
-    if (parameters.find(kSystemNameMarker) != PiString::npos) {
-      if (holdsCommandOperators(name))
-        refused = true;
-      else
-        parameters.replaceFirst(kSystemNameMarker, name);
-    }
+  bool refused = false;
+  if (parameters.find(kSystemNameMarker) != PiString::npos) {
+    if (fitsTheMarker(name))
+      parameters.replaceFirst(kSystemNameMarker, name);
+    else
+      refused = true;
   }
 
   const uint32_t launchResult =
-      refused ? kLaunchRefused
-              : platform::shellExecute(program.text(), parameters.text(), workingDirectory,
-                                       showCommand);
+      refused ? tmquivw::kLaunchRefused
+              : tmquivw::startThroughShell(program.text(), parameters.text(), workingDirectory, showCommand);
 
   tmquivw::writeTraceLine("startOther", program.text(), parameters.text(), workingDirectory,
                           showCommand, launchResult);

@@ -6,8 +6,8 @@
 // working directory, its raw command line, then each argument as CommandLineToArgvW splits it
 // (the program itself first). Started as lumsess.exe, it puts three fields before the
 // arguments: the "HostName" and the "HostPortNumber" of section "TelnetT7K" of the workstation
-// profile named by its first argument, each NULL when missing, and the window show command it
-// was started with (NULL when none was given).
+// profile named by its first argument, each NULL when missing or when that path is longer than
+// a path can be, and the window show command it was started with (NULL when none was given).
 #include <string>
 #include <vector>
 
@@ -33,8 +33,10 @@ std::string programName() {
   return full.substr(full.find_last_of("\\/") + 1);
 }
 
-// One key of the session's workstation profile, as a log field.
+// One key of the session's workstation profile, as a log field. A path longer than the
+// platform's limit is not read (Wine's profile reads overrun their stack on such names).
 std::string profileField(const std::string& profile, const char* key) {
+  if (profile.size() >= MAX_PATH) return standin::field(nullptr);
   char value[1024] = {};
   const char missing[] = "\x01";
   GetPrivateProfileStringA("TelnetT7K", key, missing, value, sizeof value, profile.c_str());

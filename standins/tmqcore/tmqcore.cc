@@ -43,14 +43,25 @@ int32_t giveDirectory(const std::string& text, char* buffer, uint32_t* length) {
   return 0;
 }
 
+// How many of the bytes that the caller gave were zero when the call came.
+uint32_t zeroBytesGiven(const char* buffer, const uint32_t* length) {
+  if (!buffer || !length) return 0;
+  uint32_t zeros = 0;
+  for (uint32_t i = 0; i < *length; ++i) zeros += buffer[i] == '\0';
+  return zeros;
+}
+
 int32_t directoryOperation(int ordinal, const char* key, char* buffer, uint32_t* length) {
+  const uint32_t lengthGiven = length ? *length : 0;
+  const uint32_t zerosGiven = zeroBytesGiven(buffer, length);
   const std::string file = configFile();
   std::string directory = ownFolder();
   int32_t status = kFailed;
   if (file.empty() || standin::readKey(file, "Directories", key, &directory))
     status = giveDirectory(directory, buffer, length);
   standin::logCall(kLibrary, ordinal,
-                   {standin::field(buffer), standin::number(length ? *length : 0), standin::number(status)});
+                   {standin::field(buffer), standin::number(length ? *length : 0), standin::number(status),
+                    standin::number(lengthGiven), standin::number(zerosGiven)});
   return status;
 }
 

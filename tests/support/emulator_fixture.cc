@@ -74,13 +74,20 @@ std::vector<std::string> EmulatorTest::profileLines(const std::string& file) {
 }
 
 std::vector<SessionStart> EmulatorTest::waitForSessions(size_t count) const {
-  std::vector<SessionStart> sessions;
-  for (const std::vector<std::string>& record : waitForLaunches(count)) {
-    if (record.size() < 6 || record[0] != "lumsess.exe") continue;
-    sessions.push_back(
-        {record[2], record[3], record[4], record[5], std::vector<std::string>(record.begin() + 6, record.end())});
+  // Other programs record their starts in the same log, so the wait counts sessions alone.
+  constexpr DWORD kTimeoutMilliseconds = 45000;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::vector<SessionStart> sessions;
+    for (const std::string& line : readLines(launchLog())) {
+      const std::vector<std::string> record = splitFields(line);
+      if (record.size() < 6 || record[0] != "lumsess.exe") continue;
+      sessions.push_back(
+          {record[2], record[3], record[4], record[5], std::vector<std::string>(record.begin() + 6, record.end())});
+    }
+    if (sessions.size() >= count || GetTickCount() - start > kTimeoutMilliseconds) return sessions;
+    Sleep(20);
   }
-  return sessions;
 }
 
 std::vector<std::vector<std::string>> EmulatorTest::launchesBeforeSentinel() const {
