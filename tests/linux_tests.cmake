@@ -13,3 +13,6 @@ tmq_add_linux_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tm
 tmq_add_linux_test(command_line_test SOURCES command_line_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(command_line_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
   TMQ_COMMAND_LINE_WINDOWS_RESULTS="${TMQ_WINDOWS_BUILD_DIR}/artifacts/command_line_windows.txt")
+# It reads the message module that the product build makes, the same file LoadStringA reads.
+tmq_add_linux_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
+target_compile_definitions(resources_posix_test PRIVATE TMQ_WINDOWS_BUILD_DIR="${TMQ_WINDOWS_BUILD_DIR}")
