@@ -16,3 +16,4 @@ target_compile_definitions(command_line_test PRIVATE TMQ_COMMAND_LINE_CASES="${T
 # It reads the message module that the product build makes, the same file LoadStringA reads.
 tmq_add_linux_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(resources_posix_test PRIVATE TMQ_WINDOWS_BUILD_DIR="${TMQ_WINDOWS_BUILD_DIR}")
+tmq_add_linux_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
