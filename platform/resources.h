@@ -1,4 +1,8 @@
 // Resource-only libraries and their string resources.
+//
+// On Windows: LoadLibraryExA as a data file, LoadStringA and FreeLibrary. On POSIX the file is
+// read into memory and its string resources are read from its bytes (platform/string_resources.h),
+// as UTF-8, cut as LoadStringA cuts.
 #pragma once
 
 #include <cstdint>
