@@ -26,13 +26,17 @@ mkdir -p "$corpus" "$artifacts"
 # Each run names its findings apart, so that only this run's are shown.
 prefix="$artifacts/run-$$-"
 
+show_input() {
+  echo "The input that failed ($1, $(stat -c %s "$1") bytes):"
+  od -A d -t x1z -v "$1" | head -n 64
+}
+
 show_findings() {
   local finding found=1
   for finding in "$prefix"*; do
     [ -e "$finding" ] || continue
     found=0
-    echo "The input that failed ($finding, $(stat -c %s "$finding") bytes):"
-    od -A d -t x1z -v "$finding" | head -n 64
+    show_input "$finding"
   done
   return $found
 }
@@ -40,10 +44,12 @@ show_findings() {
 regressions=("$fuzz_dir/regressions/$name"/*)
 if [ -e "${regressions[0]}" ]; then
   echo "Replaying ${#regressions[@]} regression inputs of $name"
-  if ! "$binary" -artifact_prefix="$prefix" "${regressions[@]}"; then
-    show_findings || echo "The replay of $name's regression inputs failed"
-    exit 1
-  fi
+  for regression in "${regressions[@]}"; do
+    if ! "$binary" "$regression"; then
+      show_input "$regression"
+      exit 1
+    fi
+  done
 fi
 
 dictionary=()
