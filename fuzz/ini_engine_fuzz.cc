@@ -1,0 +1,167 @@
+// The INI engine on arbitrary file bytes: reads of arbitrary names into exact-size heap buffers of
+// 1 to 600 bytes stay inside them and give a text of the file or of the default; writes of a key
+// and value without line breaks read back as the trimming rules say and leave every line they
+// did not touch byte for byte.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/errors.h"
+#include "platform/profile.h"
+
+namespace {
+
+constexpr unsigned char kPattern = 0xA5;
+constexpr uint32_t kLargestBuffer = 600;
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+// The file's lines, each with its end (CR LF, LF or a lone CR) or none at the end of the file.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type begin = 0;
+  while (begin < text.size()) {
+    std::string::size_type end = text.find_first_of("\r\n", begin);
+    if (end == std::string::npos) {
+      end = text.size();
+    } else {
+      end += text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end;
+  }
+  return lines;
+}
+
+bool opensWithByteOrderMark(const std::string& text) {
+  return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+}
+
+bool hasLineEnd(const std::string& line) { return !line.empty() && (line.back() == '\n' || line.back() == '\r'); }
+
+std::string withoutLineEnd(const std::string& line) {
+  std::string body = line;
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+  return body;
+}
+
+// A line that the engine reads as the key `key`: a name before the first "=" (or the whole line),
+// blanks around it ignored, that is not a section header.
+bool isLineOfKey(const std::string& line, const std::string& key) {
+  const std::string text = fuzz::trimmed(withoutLineEnd(line));
+  if (!text.empty() && text[0] == '[' && text.find(']') != std::string::npos) return false;
+  return fuzz::sameIgnoringAsciiCase(fuzz::trimmed(text.substr(0, text.find('='))), fuzz::trimmed(key));
+}
+
+// A line as the write writes it: the key's name (the existing line's spelling, or the key without
+// its leading blanks), "=", the value without its leading blanks, CR LF.
+bool isWrittenLine(const std::string& line, const std::string& key, const std::string& value) {
+  const std::string tail = "=" + fuzz::trimmedFront(value) + "\r\n";
+  if (line.size() < tail.size() || line.compare(line.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string name = line.substr(0, line.size() - tail.size());
+  return !name.empty() && !fuzz::isIniBlank(name[0]) &&
+         fuzz::sameIgnoringAsciiCase(fuzz::trimmed(name), fuzz::trimmed(key));
+}
+
+// The write changed at most one line (the key's own, or a last line that gained its line end) and
+// added at most the section's header and the key's line in one place; all else is as it was.
+void requireOtherLinesKept(std::string before, std::string after, const std::string& section, const std::string& key,
+                           const std::string& value) {
+  // The engine reads the lines behind a byte-order mark, and inserts there.
+  if (opensWithByteOrderMark(before)) {
+    FUZZ_REQUIRE(opensWithByteOrderMark(after));
+    before.erase(0, kByteOrderMark.size());
+    after.erase(0, kByteOrderMark.size());
+  }
+  const std::vector<std::string> old = linesOf(before), now = linesOf(after);
+  size_t prefix = 0;
+  while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
+         old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+    ++suffix;
+  const std::vector<std::string> removed(old.begin() + prefix, old.end() - suffix);
+  const std::vector<std::string> added(now.begin() + prefix, now.end() - suffix);
+  FUZZ_REQUIRE(removed.size() <= 1);
+  size_t next = 0;
+  if (removed.size() == 1) {
+    if (!hasLineEnd(removed[0]) && !added.empty() && added[0] == removed[0] + "\r\n") {
+      next = 1;
+    } else {
+      FUZZ_REQUIRE(isLineOfKey(removed[0], key));
+    }
+  }
+  FUZZ_REQUIRE(added.size() - next <= 2);
+  const std::string header = "[" + fuzz::trimmedFront(section) + "]\r\n";
+  for (size_t i = next; i < added.size(); ++i) FUZZ_REQUIRE(added[i] == header || isWrittenLine(added[i], key, value));
+}
+
+void checkRead(const std::string& file, const std::string& content, const std::string& section,
+               const std::string& key, const std::string& fallback, uint32_t size) {
+  std::unique_ptr<char[]> buffer(new char[size]);
+  std::memset(buffer.get(), kPattern, size);
+  const uint32_t count =
+      platform::readProfileString(section.c_str(), key.c_str(), fallback.c_str(), buffer.get(), size, file.c_str());
+  FUZZ_REQUIRE(count < size);
+  FUZZ_REQUIRE(buffer[count] == '\0');
+  for (uint32_t i = count + 1; i < size; ++i) FUZZ_REQUIRE(static_cast<unsigned char>(buffer[i]) == kPattern);
+  const std::string text(buffer.get(), count);
+  FUZZ_REQUIRE(content.find(text) != std::string::npos || fallback.find(text) != std::string::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const fuzz::PrivateFolder folder;
+  const std::string file = folder.path() + "/fuzz.ini";
+  FuzzedDataProvider input(data, size);
+
+  const bool fileExists = input.ConsumeBool();
+  const std::string content = fileExists ? input.ConsumeRandomLengthString(8192) : std::string();
+  if (fileExists) {
+    fuzz::writeFileBytes(file, content);
+  } else {
+    unlink(file.c_str());
+  }
+
+  const int reads = input.ConsumeIntegralInRange(0, 4);
+  for (int i = 0; i < reads; ++i) {
+    const std::string section = fuzz::asCallerText(input.ConsumeRandomLengthString(64));
+    const std::string key = fuzz::asCallerText(input.ConsumeRandomLengthString(64));
+    const std::string fallback = fuzz::asCallerText(input.ConsumeRandomLengthString(700));
+    checkRead(file, content, section, key, fallback, input.ConsumeIntegralInRange<uint32_t>(1, kLargestBuffer));
+  }
+
+  const int writes = input.ConsumeIntegralInRange(0, 3);
+  for (int i = 0; i < writes && input.remaining_bytes() > 0; ++i) {
+    const std::string section = fuzz::without(fuzz::asCallerText(input.ConsumeRandomLengthString(64)), "\r\n");
+    const std::string key = fuzz::without(fuzz::asCallerText(input.ConsumeRandomLengthString(64)), "\r\n");
+    const std::string value = fuzz::without(fuzz::asCallerText(input.ConsumeRandomLengthString(700)), "\r\n");
+    const std::string before = fuzz::readFileBytes(file);
+    platform::setLastErrorCode(0xdeadbeef);
+    const bool written = platform::writeProfileString(section.c_str(), key.c_str(), value.c_str(), file.c_str());
+    const std::string after = fuzz::readFileBytes(file);
+    if (fuzz::trimmed(key).empty()) {
+      FUZZ_REQUIRE(!written);
+      FUZZ_REQUIRE(platform::lastErrorCode() == platform::kErrorInvalidParameter);
+      FUZZ_REQUIRE(after == before);
+      continue;
+    }
+    FUZZ_REQUIRE(written);
+    requireOtherLinesKept(before, after, section, key, value);
+    // A key with "=" or one that opens with "[" makes a line the engine reads otherwise (a shorter
+    // key, a section header), on Windows too: nothing to read back.
+    // So does a key that opens with the bytes of a byte-order mark and lands at the file's start.
+    const std::string name = fuzz::trimmed(key);
+    if (name.find('=') != std::string::npos || name[0] == '[') continue;
+    if (!opensWithByteOrderMark(before) && opensWithByteOrderMark(after)) continue;
+    std::unique_ptr<char[]> buffer(new char[kLargestBuffer]);
+    const uint32_t count = platform::readProfileString(section.c_str(), key.c_str(), "\x01missing", buffer.get(),
+                                                       kLargestBuffer, file.c_str());
+    FUZZ_REQUIRE(std::string(buffer.get(), count) == fuzz::valueAsRead(value, kLargestBuffer));
+  }
+  return 0;
+}

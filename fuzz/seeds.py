@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under fuzz/corpus/: the INI cases of tests/data/ini_cases.txt, a
+shortcut file as the module writes it, and the edge cases of the string type and the name check,
+each laid out as the targets read their input with FuzzedDataProvider (texts from the front,
+each ended by a backslash and another byte; numbers and flags from the back)."""
+import hashlib
+import os
+import re
+
+FUZZ = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(FUZZ)
+
+
+class Seed:
+    def __init__(self):
+        self.front = bytearray()
+        self.back = bytearray()  # in the order the target takes them
+
+    def text(self, value):
+        self.front += value.replace(b"\\", b"\\\\") + b"\\;"
+
+    def number(self, low, high, value):
+        span, count = high - low, 0
+        while span > 0:
+            count, span = count + 1, span >> 8
+        raw = value - low
+        self.back += bytes((raw >> (8 * (count - 1 - i))) & 0xFF for i in range(count))
+
+    def flag(self, value):
+        self.back.append(1 if value else 0)
+
+    def bytes(self):
+        return bytes(self.front) + bytes(reversed(self.back))
+
+
+def unescape(text):
+    text = text.replace("\\x7c", "|")
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text):
+            code = text[i + 1]
+            if code in "rnt\\":
+                out += {"r": b"\r", "n": b"\n", "t": b"\t", "\\": b"\\"}[code]
+                i += 2
+                continue
+            if code == "x":
+                out.append(int(text[i + 2:i + 4], 16))
+                i += 4
+                continue
+        out += text[i].encode("latin-1")
+        i += 1
+    return bytes(out)
+
+
+def save(target, data):
+    folder = os.path.join(FUZZ, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, hashlib.sha1(data).hexdigest()[:16]), "wb") as out:
+        out.write(data)
+
+
+def ini_cases():
+    cases, case = [], None
+    with open(os.path.join(ROOT, "tests", "data", "ini_cases.txt"), encoding="latin-1") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            word, _, rest = line.partition(" ")
+            if word == "case":
+                case = {"file": None, "reads": [], "writes": []}
+                cases.append(case)
+            elif word == "file":
+                case["file"] = (case["file"] or b"") + unescape(rest)
+            elif word == "read":
+                section, key, default, size = rest.split("|")
+                case["reads"].append((unescape(section), unescape(key), unescape(default), int(size)))
+            elif word == "write":
+                case["writes"].append(tuple(unescape(part) for part in rest.split("|")))
+    return cases
+
+
+def ini_engine_seeds():
+    for case in ini_cases():
+        seed = Seed()
+        seed.flag(case["file"] is not None)
+        if case["file"] is not None:
+            seed.text(case["file"])
+        reads = case["reads"][:4]
+        seed.number(0, 4, len(reads))
+        for section, key, default, size in reads:
+            seed.text(section)
+            seed.text(key)
+            seed.text(default)
+            seed.number(1, 600, min(max(size, 1), 600))
+        writes = [w for w in case["writes"] if not re.search(b"[\r\n]", b"".join(w))][:3]
+        seed.number(0, 3, len(writes))
+        for section, key, value in writes:
+            seed.text(section)
+            seed.text(key)
+            seed.text(value)
+        save("ini_engine", seed.bytes())
+
+
+SHORTCUT = [
+    (b"QRDALSYSTEM", b"QRDALENV", b"PRODUCTION"),
+    (b"QRDALSYSTEM", b"SystemName", b"SYS1"),
+    (b"QRDALSYSTEM", b"DefaultView", b"1"),
+    (b"QRDALSYSTEM", b"OtherViewCmd", b'"C:\\Program Files\\tool.exe" /s %[Ss]'),
+    (b"QRDALSYSTEM", b"OtherViewMenu", b"  'Other view'  "),
+    (b"QRDALSYSTEM", b"T7KProfile", b"C:\\PRIVATE\\SYS1.WS"),
+]
+
+
+def ini_compose_seeds():
+    for entries in (SHORTCUT, SHORTCUT[:2] + [(b"Other", b"k", b'"' + b"x" * 600 + b'"')]):
+        seed = Seed()
+        for index, (section, key, value) in enumerate(entries):
+            if index > 0:
+                seed.flag(False)
+            seed.text(section)
+            seed.text(key)
+            seed.text(value)
+            seed.number(1, 600, 512)
+        save("ini_compose", seed.bytes())
+
+
+def pi_string_seeds():
+    def op(seed, target, source, code):
+        seed.number(0, 3, target)
+        seed.number(0, 3, source)
+        seed.number(0, 10, code)
+
+    seed = Seed()  # the spec's replacement: /a %[Ss] %[Ss] with SYS1, then a blank looked for
+    op(seed, 0, 0, 0); seed.flag(False); seed.text(b"/a %[Ss] %[Ss]")
+    op(seed, 0, 0, 6); seed.text(b"%[Ss]"); seed.text(b"SYS1")
+    op(seed, 0, 0, 5); seed.text(b" ")
+    op(seed, 0, 1, 7); seed.flag(True); seed.number(0, 16, 3); seed.number(0, 2**64 - 1, 5)
+    save("pi_string", seed.bytes())
+    seed = Seed()  # attributes 5 and 7 assigned, copied, cut and compared
+    op(seed, 1, 0, 2); seed.text(b"Text"); seed.number(-2**31, 2**31 - 1, 5); seed.number(-2**31, 2**31 - 1, 7)
+    op(seed, 0, 1, 4)
+    op(seed, 2, 1, 3)
+    op(seed, 2, 3, 7); seed.flag(True); seed.number(0, 6, 0); seed.number(0, 2**64 - 1, 0)
+    op(seed, 0, 1, 9); seed.number(-2**31, 2**31 - 1, 1)
+    op(seed, 1, 1, 8); seed.flag(True); seed.number(0, 6, 1); seed.number(0, 2**64 - 1, 2)
+    op(seed, 3, 3, 0); seed.flag(True); seed.text(b"")
+    op(seed, 3, 3, 6); seed.text(b""); seed.text(b"front ")
+    save("pi_string", seed.bytes())
+
+
+def shortcut_name_seeds():
+    for name in [b"SYS1", b"My system", b"CON", b"con.txt", b"Com1 .KVL", b"LPT\xb9", b"CONIN$", b"conout$.x",
+                 b"AUX  ", b"NUL.", b"COM0", b"COM10", b".", b"..", b"...", b"a:b", b"a/b", b"a\\b", b"a|b",
+                 b"tab\there", b"del\x7f", b"\xc3\x9cml\xc3\xa4ut", b"name (2)", b"PRIVATE"]:
+        save("shortcut_name", name)
+
+
+if __name__ == "__main__":
+    ini_engine_seeds()
+    ini_compose_seeds()
+    pi_string_seeds()
+    shortcut_name_seeds()
