@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // The shortcut record class, @50 to @78: its members are bound by ordinal like the functions.
-#include "shortcut/pi_ui_kvl.h"
+#include "tmquivw/pi_ui_kvl.h"
 
 extern "C" {
 
