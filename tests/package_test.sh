@@ -63,6 +63,28 @@ restore_desktop() {
   fi
 }
 
+# find_package(tmquivw VERSION) against the installed package, in a project without compilers:
+# the same major version is accepted, another major version and a 64-bit caller are not.
+check_versions() {
+  local prefix=$1 probe=$work/version-probe row wanted pointer expected found
+  mkdir -p "$probe"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(version_probe LANGUAGES NONE)' \
+    'find_package(tmquivw ${WANTED} QUIET)' 'message(STATUS "found=${tmquivw_FOUND}")' >"$probe/CMakeLists.txt"
+  while read -r wanted pointer expected; do
+    rm -rf "$probe/build"
+    found=$(cmake -S "$probe" -B "$probe/build" -DCMAKE_PREFIX_PATH="$prefix" -DWANTED="$wanted" \
+      -DCMAKE_SIZEOF_VOID_P="$pointer" | sed -n 's/^-- found=//p')
+    [ "$found" = "$expected" ] || fail "find_package(tmquivw $wanted) with $pointer-byte pointers: found=$found, not $expected"
+  done <<ROWS
+1 4 1
+1.0 4 1
+$version 4 1
+0.9 4 0
+2 4 0
+1 8 0
+ROWS
+}
+
 # The example with the stand-ins beside it, on a desktop of its own; the launch log shows the
 # navigator's start.
 run_example() {
@@ -112,6 +134,7 @@ case "$mode" in
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
     check_files "$work/prefix"
+    check_versions "$work/prefix"
     build_example "$work/prefix"
     run_example "$work/prefix"
     run_without_library
