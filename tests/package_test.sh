@@ -55,12 +55,31 @@ build_example() {
     fail "the example does not build: $(cat "$work/caller-build.log")"
 }
 
-shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
-previous_desktop=""
+# The desktop of the example's shortcut, for the time of its run. Wine's shell writes "Shell
+# Folders" afresh from "User Shell Folders" whenever it looks a folder up (its desktop process
+# does as each program starts), so both name the folder, and both are put back afterwards.
+explorer='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+saved_values=()
+registry_value() {
+  wine reg query "$explorer\\$1" /v Desktop 2>/dev/null | tr -d '\r' | sed -n 's/^ *Desktop *\(REG_[A-Z_]*\) *\(.*\)$/\1|\2/p' || true
+}
+set_desktop() {
+  saved_values=("Shell Folders|$(registry_value 'Shell Folders')" "User Shell Folders|$(registry_value 'User Shell Folders')")
+  trap restore_desktop EXIT
+  wine reg add "$explorer\\User Shell Folders" /v Desktop /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1
+  wine reg add "$explorer\\Shell Folders" /v Desktop /t REG_SZ /d "$1" /f >/dev/null 2>&1
+}
 restore_desktop() {
-  if [ -n "$previous_desktop" ]; then
-    wine reg add "$shell_folders" /v Desktop /d "$previous_desktop" /f >/dev/null 2>&1 || true
-  fi
+  local saved key type data
+  for saved in "${saved_values[@]}"; do
+    IFS='|' read -r key type data <<<"$saved"
+    if [ -n "$type" ]; then
+      wine reg add "$explorer\\$key" /v Desktop /t "$type" /d "$data" /f >/dev/null 2>&1 || true
+    else
+      wine reg delete "$explorer\\$key" /v Desktop /f >/dev/null 2>&1 || true
+    fi
+  done
+  saved_values=()
 }
 
 # find_package(tmquivw VERSION) against the installed package, in a project without compilers:
@@ -91,10 +110,7 @@ run_example() {
   local prefix=$1 run=$work/caller desktop=$work/desktop output expected
   cp "$prefix"/standins/* "$run/"
   mkdir -p "$desktop"
-  previous_desktop=$(wine reg query "$shell_folders" /v Desktop 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *Desktop *REG_[A-Z_]* *//p' || true)
-  trap restore_desktop EXIT
-  wine reg add "$shell_folders" /v Desktop /d "$(win "$desktop")" /f >/dev/null 2>&1
+  set_desktop "$(win "$desktop")"
   export TMQ_LAUNCH_LOG
   TMQ_LAUNCH_LOG=$(win "$work/launch.log")
   output=$(cd "$run" && wine caller.exe "$(win "$work")\\record.KVL" SYSA </dev/null | tr -d '\r') ||
