@@ -1,5 +1,6 @@
 // tmquivw.dll for the suite's other modules: every export, bound by ordinal through the import
-// library built from tmquivw.def (link with libtmquivw.a; no number is written by hand).
+// library built from tmquivw.def (link tmquivw::tmquivw, or libtmquivw.a and libtmq_common.a;
+// no number is written by hand). Installed as <tmquivw/tmquivw.h>.
 //
 // Texts are narrow and zero-terminated; output buffers belong to the caller and are filled in
 // place. Plain functions use the C calling convention.
@@ -12,7 +13,7 @@
 #include <cstdint>
 
 // The shortcut record class, @50 to @78: its members are bound by ordinal like the functions.
-#include "shortcut/pi_ui_kvl.h"
+#include "tmquivw/pi_ui_kvl.h"
 
 extern "C" {
 

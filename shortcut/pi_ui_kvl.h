@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 
 class PiUiKVL {
  public:
