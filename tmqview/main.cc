@@ -21,8 +21,8 @@ std::vector<tmqview::Command> allCommands() {
 
 void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) {
   std::fprintf(stream,
-               "usage: tmqview COMMAND [ARGUMENTS] [--json]   (tmqview COMMAND --help for one command)\n"
-               "       tmqview --version\n\n");
+               "usage: tmqview COMMAND [ARGUMENTS] [--json], or tmqview --version\n"
+               "(tmqview COMMAND --help for one command)\n\n");
   for (const tmqview::Command& command : commands) std::fprintf(stream, "  %-16s %s\n", command.name, command.summary);
 }
 
