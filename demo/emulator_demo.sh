@@ -6,6 +6,7 @@
 # time a profile is written for DEMO1 and recorded, the second time the recorded one is reused.
 # Run inside ./x demo's Wine environment, like run_demo.sh; the argument is the build folder.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/commands.sh"
 build=$1
 suite="$build/demo/suite"
 mkdir -p "$suite/Emulator"
@@ -46,7 +47,6 @@ wait_for_lines() {
   done
   echo "(no launch record arrived in $file)" >&2
 }
-run() { echo "\$ tmqview $*"; (cd "$suite" && wine tmqview.exe "$@"); }
 
 # Shows one opening of the view: the trace lines and the session program's record it added.
 open_view() {

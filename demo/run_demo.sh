@@ -3,6 +3,7 @@
 # person's calls through tmqview for the demo system DEMO1. Run by ./x demo inside its Wine
 # environment; the argument is the build folder.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/commands.sh"
 build=$1
 suite="$build/demo/suite"
 rm -rf "$build/demo"
@@ -40,9 +41,9 @@ wait_for_lines() {
   echo "(no launch record arrived in $file)" >&2
 }
 
-run() { echo "\$ tmqview $*"; (cd "$suite" && wine tmqview.exe "$@"); }
 
 echo "== Demo suite folder: $(win "$suite")"
+demo_environment
 run nvg DEMO1
 run other "tmqprobe.exe /system=%[Ss] /view=main" DEMO1
 wait_for_lines "$launches" 2
@@ -59,3 +60,10 @@ bash "$(dirname "${BASH_SOURCE[0]}")/shortcut_demo.sh" "$build"
 
 echo
 bash "$(dirname "${BASH_SOURCE[0]}")/emulator_demo.sh" "$build"
+
+# One line for the whole run.
+started=$(wc -l < "$launches")
+shortcuts=$(find "$build/demo/desktop" -name '*.KVL' | wc -l)
+profiles=$(find "$suite/Profiles" -name '*.ws' | wc -l)
+echo
+echo "== Demo done: $started programs started, $shortcuts shortcuts created, $profiles profile written and reused; all in $build/demo"

@@ -5,6 +5,7 @@
 # the environment of run_demo.sh (WINEPREFIX and the rest exported by ./x); the argument is the
 # build folder. The user's previous "Desktop" value is put back at the end.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/commands.sh"
 build=$1
 suite="$build/demo/suite"
 desktop="$build/demo/desktop"
@@ -33,7 +34,6 @@ restore() {
 trap restore EXIT
 wine reg add "$shell_folders" /v Desktop /d "$(win "$desktop")" /f >/dev/null 2>&1
 
-run() { echo "\$ tmqview $*"; (cd "$suite" && wine tmqview.exe "$@") | tr -d '\r'; }
 
 echo
 echo "== System shortcuts on the demo desktop $(win "$desktop")"

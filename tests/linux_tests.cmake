@@ -1,10 +1,10 @@
-# The tests that the linux preset builds and runs natively, with the host's GoogleTest.
+# The tests that the linux preset builds and runs natively, with the host's GoogleTest, one ctest
+# test per case, named PROGRAM.Suite.Case, as on Windows.
 function(tmq_add_linux_test name)
   cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${TEST_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${TEST_LIBRARIES})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 endfunction()
 
 tmq_add_linux_test(pi_string_test SOURCES pi_string_test.cc LIBRARIES tmq_common)

@@ -322,16 +322,17 @@ TEST_F(ProgramBrowse, ANullFileBufferShowsNothing) {
   EXPECT_EQ(browse.result(), 1);
 }
 
-// tmqview browse, the person's way to the dialog: it prints the chosen path, or says that nothing
-// was chosen.
+// tmqview browse, the person's way to the dialog: it prints the chosen path alone, or says on
+// standard error that nothing was chosen.
 TEST_F(ProgramBrowse, TmqviewBrowsePrintsTheChoiceOrSaysThatThereIsNone) {
   struct Case {
     bool choose;
     uint32_t exitCode;
     std::string output;
+    std::string errors;
   };
   // A console program's lines end in CR LF.
-  const Case cases[] = {{true, 0, program_ + "\r\n"}, {false, 1, "nothing was chosen\r\n"}};
+  const Case cases[] = {{true, 0, program_ + "\r\n", ""}, {false, 1, "", "nothing was chosen\r\n"}};
   for (const Case& c : cases) {
     auto run = std::make_shared<testsupport::TmqviewRun>();
     std::thread caller([run, directory = temp().path()] {
@@ -350,6 +351,7 @@ TEST_F(ProgramBrowse, TmqviewBrowsePrintsTheChoiceOrSaysThatThereIsNone) {
     caller.join();
     EXPECT_EQ(run->exitCode, c.exitCode) << run->errors;
     EXPECT_EQ(lstrcmpiA(run->output.c_str(), c.output.c_str()), 0) << run->output;
+    EXPECT_EQ(run->errors, c.errors);
   }
 }
 

@@ -1,5 +1,6 @@
-// tmqview.exe as a person runs it: the overview, each command's own help, and bad command lines,
-// which must give a message and a non-zero exit, never a crash.
+// tmqview.exe as a person runs it: the overview, each command's own help, bad command lines
+// (a message and exit 2, never a crash), its version, and what it prints: `key: value` lines or
+// one JSON object, and after a launch the call it made, quoted so that it can be pasted back.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/standin_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmqview_run.h"
 
@@ -14,6 +16,14 @@ namespace {
 
 using testsupport::runTmqview;
 using testsupport::TmqviewRun;
+
+// Standard output's lines, without their CR LF.
+std::vector<std::string> outputLines(const TmqviewRun& run) {
+  std::vector<std::string> lines;
+  std::istringstream output(run.output);
+  for (std::string line; std::getline(output, line);) lines.push_back(line.substr(0, line.find('\r')));
+  return lines;
+}
 
 // The command names that the overview lists, one per indented line.
 std::vector<std::string> listedCommands(const std::string& overview) {
@@ -57,6 +67,12 @@ const BadCommandLine kBadCommandLines[] = {
     {"nvg SYS1 --show x", "--show needs a decimal number, not \"x\""},
     {"nvg SYS1 --show 99999999999", "--show needs a decimal number"},
     {"nvg SYS1 --bogus 1", "unknown option --bogus"},
+    {"nvg SYS1 --bogus=1", "unknown option --bogus"},
+    {"nvg SYS1 --show=x", "--show needs a decimal number, not \"x\""},
+    {"nvg SYS1 --json=1", "option --json takes no value"},
+    {"open XX SYS1", "view code \"XX\" opens nothing: the module knows only EM and OT"},
+    {"open em SYS1", "view code \"em\" opens nothing"},
+    {"open \"EM \" SYS1", "view code \"EM \" opens nothing"},
     {"other tmqprobe.exe SYS1 --show", "option --show needs a value"},
     {"browse --filter \"\"", "--filter needs at least one name and pattern"},
     {"open EM", "missing arguments"},
@@ -79,22 +95,91 @@ TEST(Tmqview, BadCommandLinesGiveAMessageAndExitTwo) {
   }
 }
 
+// A subcommand's error shows that subcommand's usage, not its siblings'.
+TEST(Tmqview, ASubcommandsErrorShowsItsOwnUsage) {
+  const struct {
+    const char* arguments;
+    const char* own;
+    const char* other;
+  } cases[] = {{"shortcut show", "usage: tmqview shortcut show FILE", "shortcut new"},
+               {"shortcut new A --view x", "usage: tmqview shortcut new NAME", "shortcut set"},
+               {"shortcut set A.KVL", "usage: tmqview shortcut set FILE", "shortcut show"}};
+  for (const auto& c : cases) {
+    const TmqviewRun run = runTmqview(c.arguments);
+    EXPECT_EQ(run.exitCode, 2u) << c.arguments;
+    EXPECT_NE(run.errors.find(c.own), std::string::npos) << c.arguments << " said:\n" << run.errors;
+    EXPECT_EQ(run.errors.find(c.other), std::string::npos) << c.arguments << " said:\n" << run.errors;
+  }
+}
+
+TEST(Tmqview, VersionIsTheProjects) {
+  const TmqviewRun run = runTmqview("--version");
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.output, "tmqview " TMQ_VERSION "\r\n");
+}
+
 // A shortcut file is outside input: its values reach the terminal with their control characters
-// escaped, never raw.
-TEST(Tmqview, ShortcutShowPrintsControlCharactersEscaped) {
+// escaped, never raw, as `key: value` lines in a fixed order, or escaped as JSON wants them.
+TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
   const testsupport::TempDir temp;
   const std::string path = temp.file("esc.KVL");
   testsupport::writeTextFile(path, testsupport::crlfLines({"[QRDALSYSTEM]", "SystemName=A\x1b[31mB\x07",
+                                                           "OtherViewCmd=run \"x y\" C:\\d\\",
                                                            "OtherViewMenu=tab\there\x7f", "T7KProfile=C:\\P\\A.WS"}));
   const TmqviewRun run = runTmqview("shortcut show \"" + path + "\"");
   EXPECT_EQ(run.exitCode, 0u) << run.errors;
-  std::vector<std::string> lines;
-  std::istringstream output(run.output);
-  for (std::string line; std::getline(output, line);) lines.push_back(line.substr(0, line.find('\r')));
-  for (const char* expected : {"SystemName=A\\x1b[31mB\\x07", "OtherViewMenu=tab\\x09here\\x7f", "T7KProfile=C:\\P\\A.WS"})
-    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in:\n" << run.output;
+  EXPECT_EQ(outputLines(run),
+            (std::vector<std::string>{"load: 0", "meaning: loaded", "QRDALENV: ", "SystemName: A\\x1b[31mB\\x07",
+                                      "DefaultView: 1", "OtherViewCmd: run \"x y\" C:\\d\\",
+                                      "OtherViewMenu: tab\\x09here\\x7f", "T7KProfile: C:\\P\\A.WS"}));
   for (const char control : {'\x1b', '\x07', '\t', '\x7f'})
     EXPECT_EQ(run.output.find(control), std::string::npos) << "raw " << static_cast<int>(control);
+
+  const TmqviewRun json = runTmqview("shortcut show --json \"" + path + "\"");
+  EXPECT_EQ(json.exitCode, 0u) << json.errors;
+  EXPECT_EQ(json.output,
+            "{\"load\": 0, \"meaning\": \"loaded\", \"QRDALENV\": \"\", \"SystemName\": \"A\\u001b[31mB\\u0007\", "
+            "\"DefaultView\": \"1\", \"OtherViewCmd\": \"run \\\"x y\\\" C:\\\\d\\\\\", "
+            "\"OtherViewMenu\": \"tab\\there\\u007f\", \"T7KProfile\": \"C:\\\\P\\\\A.WS\"}\r\n");
+}
+
+// The launches give 0 whatever happens, so tmqview says what it asked for and where the outcome
+// shows. The command line it echoes, pasted back, asks for the same launch again.
+class TmqviewLaunch : public testsupport::StandInTest {};
+
+TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
+  // A quoted parameter, and a backslash at the end that a plain pair of quotes would escape.
+  const TmqviewRun first = runTmqview("other \"tmqprobe.exe /q=\\\"a b\\\" /s=%[Ss] C:\\dir\\\\\" SYS1 --show=6");
+  EXPECT_EQ(first.exitCode, 0u) << first.errors;
+  const std::vector<std::string> lines = outputLines(first);
+  ASSERT_EQ(lines.size(), 3u) << first.output;
+  const std::string prefix = "asked: startOther(", suffix = ", \"SYS1\", 6)";
+  ASSERT_EQ(lines[0].compare(0, prefix.size(), prefix), 0) << lines[0];
+  ASSERT_GT(lines[0].size(), prefix.size() + suffix.size());
+  ASSERT_EQ(lines[0].compare(lines[0].size() - suffix.size(), suffix.size(), suffix), 0) << lines[0];
+  EXPECT_EQ(lines[1].compare(0, 9, "outcome: "), 0) << lines[1];
+  EXPECT_NE(lines[1].find("trace"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "launch-log: " + launchLog());
+
+  const std::string echoed = lines[0].substr(prefix.size(), lines[0].size() - prefix.size() - suffix.size());
+  const TmqviewRun again = runTmqview("other " + echoed + " SYS1 --show 6");
+  EXPECT_EQ(again.exitCode, 0u) << again.errors;
+  EXPECT_EQ(outputLines(again), lines);
+  const auto launches = waitForLaunches(2);
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0], launches[1]) << "the pasted command line asked for another launch";
+  EXPECT_EQ(launches[0].back(), "C:\\dir\\");
+  EXPECT_NE(std::find(launches[0].begin(), launches[0].end(), "/q=a b"), launches[0].end());
+
+  const TmqviewRun json = runTmqview("nvg SYS1 --json");
+  EXPECT_EQ(json.exitCode, 0u) << json.errors;
+  const std::string expectedStart = "{\"asked\": \"startNvg(\\\"SYS1\\\", 1)\", \"outcome\": \"";
+  EXPECT_EQ(json.output.compare(0, expectedStart.size(), expectedStart), 0) << json.output;
+  std::string launchLogJson;
+  for (const char c : launchLog()) launchLogJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  const std::string expectedEnd = "\"launch-log\": \"" + launchLogJson + "\"}\r\n";
+  ASSERT_GT(json.output.size(), expectedEnd.size());
+  EXPECT_EQ(json.output.substr(json.output.size() - expectedEnd.size()), expectedEnd) << json.output;
 }
 
 }  // namespace

@@ -23,10 +23,20 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments, const 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
-      if (std::find(known.begin(), known.end(), argument) == known.end())
-        throw UsageError("unknown option " + argument);
-      if (i + 1 == arguments.size()) throw UsageError("option " + argument + " needs a value");
-      parsed.options[argument] = arguments[++i];
+      const size_t equals = argument.find('=');
+      const std::string name = argument.substr(0, equals);
+      if (name == kJsonOption) {
+        if (equals != std::string::npos) throw UsageError("option --json takes no value");
+        parsed.json = true;
+        continue;
+      }
+      if (std::find(known.begin(), known.end(), name) == known.end()) throw UsageError("unknown option " + name);
+      if (equals != std::string::npos) {
+        parsed.options[name] = argument.substr(equals + 1);
+        continue;
+      }
+      if (i + 1 == arguments.size()) throw UsageError("option " + name + " needs a value");
+      parsed.options[name] = arguments[++i];
     } else {
       parsed.positional.push_back(argument);
     }

@@ -9,15 +9,25 @@
 
 namespace tmqview {
 
-// A bad command line; main prints the message and the subcommand's usage, and exits 2.
+// A bad command line; main prints the message and the usage, and exits 2. `usage` is that of
+// the subcommand it belongs to, when one has its own; null means the command's.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message, const char* usage = nullptr)
+      : std::runtime_error(message), usage_(usage) {}
+  const char* usage() const { return usage_; }
+
+ private:
+  const char* usage_;
 };
+
+// The one option that every command takes, and that takes no value.
+constexpr char kJsonOption[] = "--json";
 
 struct ParsedArguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;  // "--show" -> "1"
+  bool json = false;                            // --json was given
 
   bool has(const std::string& option) const { return options.count(option) != 0; }
   // The option's value, or `fallback` when it was not given.
@@ -26,8 +36,8 @@ struct ParsedArguments {
   int32_t integer(const std::string& option, int32_t fallback) const;
 };
 
-// Splits the arguments into positional ones and "--name VALUE" options. Every option takes a
-// value and must be one of `known`; exactly `positionalCount` positional arguments are required,
+// Splits the arguments into positional ones and options, "--name VALUE" or "--name=VALUE".
+// Every option but --json takes a value and must be one of `known`; exactly `positionalCount` positional arguments are required,
 // or between `positionalCount` and `maximumPositional` when that is larger.
 ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& known,
                                size_t positionalCount, size_t maximumPositional = 0);

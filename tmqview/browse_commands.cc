@@ -6,6 +6,7 @@
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/report.h"
 
 namespace tmqview {
 namespace {
@@ -30,12 +31,20 @@ int runBrowse(const std::vector<std::string>& arguments) {
   const int32_t result = browseForProgram(nullptr, parsed.has("--title") ? title.c_str() : nullptr, file,
                                           parsed.has("--filter") ? filter.c_str() : nullptr,
                                           parsed.has("--dir") ? directory.c_str() : nullptr);
-  if (result != 0) {
-    std::printf("nothing was chosen\n");
-    return 1;
+  // Standard output holds the chosen path alone, so that a script can take it as it is.
+  const bool chosen = result == 0;
+  if (!chosen) std::fprintf(stderr, "nothing was chosen\n");
+  if (parsed.json) {
+    Report report(true);
+    if (chosen)
+      report.text("file", file);
+    else
+      report.none("file");
+    report.print();
+  } else if (chosen) {
+    std::printf("%s\n", printable(file).c_str());
   }
-  std::printf("%s\n", file);
-  return 0;
+  return chosen ? 0 : 1;
 }
 
 }  // namespace
@@ -43,9 +52,10 @@ int runBrowse(const std::vector<std::string>& arguments) {
 std::vector<Command> browseCommands() {
   return {
       {"browse", "let the user pick a program file in the Open dialog",
-       "tmqview browse [--title T] [--dir D] [--filter F]\n"
-       "  Shows the Open dialog, preset to program files, and prints the chosen file's path\n"
-       "  (exit 0), or says that nothing was chosen (exit 1).\n"
+       "tmqview browse [--title T] [--dir D] [--filter F] [--json]\n"
+       "  Shows the Open dialog, preset to program files, and prints the chosen file's path alone\n"
+       "  (exit 0; with --json as {\"file\": PATH}), or says on standard error that nothing was\n"
+       "  chosen (exit 1; with --json {\"file\": null} on standard output).\n"
        "  --title T   the dialog's title (default: the dialog's own)\n"
        "  --dir D     the folder the dialog opens in\n"
        "  --filter F  the file types instead of the built-in ones: names and patterns\n"

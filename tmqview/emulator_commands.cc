@@ -1,11 +1,12 @@
 // tmqview open, tmqview emulator, tmqview emulator-info: the emulator views and the queries
 // about the emulator.
-#include <cstdio>
+#include <string>
 
 #include "module/tmquivw.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/report.h"
 
 namespace tmqview {
 namespace {
@@ -21,34 +22,54 @@ const char* optional(const ParsedArguments& parsed, size_t index) {
 
 int runOpen(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 2, 3);
-  return startView(parsed.positional[0].c_str(), parsed.integer("--show", kShowNormal), parsed.positional[1].c_str(),
-                   optional(parsed, 2));
+  // The module starts nothing for any other code and says nothing; a person who types one
+  // wants to know.
+  const std::string& viewCode = parsed.positional[0];
+  if (viewCode != "EM" && viewCode != "OT")
+    throw UsageError("view code \"" + printable(viewCode) + "\" opens nothing: the module knows only EM and OT, in capitals");
+  const int32_t show = parsed.integer("--show", kShowNormal);
+  const char* systemName = parsed.positional[1].c_str();
+  const char* profileOrCommand = optional(parsed, 2);
+  startView(viewCode.c_str(), show, systemName, profileOrCommand);
+  printLaunch(parsed.json, "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
+                               callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")");
+  return 0;
 }
 
 int runEmulator(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 1, 2);
-  return startLmrTerm(parsed.positional[0].c_str(), optional(parsed, 1), parsed.integer("--show", kShowNormal));
+  const char* systemName = parsed.positional[0].c_str();
+  const char* profile = optional(parsed, 1);
+  const int32_t show = parsed.integer("--show", kShowNormal);
+  startLmrTerm(systemName, profile, show);
+  printLaunch(parsed.json, "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " +
+                               std::to_string(show) + ")");
+  return 0;
 }
 
-void printDirectory(const char* label, bool found, const char* directory) {
-  std::printf("%-20s %s\n", label, found ? directory : "(none)");
+void addDirectory(Report& report, const std::string& key, bool found, const char* directory) {
+  if (found)
+    report.text(key, directory);
+  else
+    report.none(key);
 }
 
 int runEmulatorInfo(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {}, 0, 1);
   const std::string viewCode = parsed.positional.empty() ? "EM" : parsed.positional[0];
-
-  std::printf("%-20s %d\n", "available:", isEmulatorAvailable());
+  Report report(parsed.json);
+  report.number("available", isEmulatorAvailable());
   // The query leaves the buffer as it was when it finds no directory; an empty directory record
   // is still one.
   char directory[kDirectorySize] = {kUnwritten};
   getEmulatorDirectory(directory);
-  printDirectory("directory:", directory[0] != kUnwritten, directory);
-  std::printf("%-20s %d\n", "option 7:", isOption7Enabled());
+  addDirectory(report, "directory", directory[0] != kUnwritten, directory);
+  report.number("option-7", isOption7Enabled());
   char viewDirectory[kDirectorySize] = {};
   const int32_t found = getViewDirectory(viewCode.c_str(), viewDirectory);
-  const std::string label = "view " + viewCode + ":";
-  printDirectory(label.c_str(), found != 0, viewDirectory);
+  report.text("view-code", viewCode);
+  addDirectory(report, "view-directory", found != 0, viewDirectory);
+  report.print();
   return 0;
 }
 
@@ -57,23 +78,29 @@ int runEmulatorInfo(const std::vector<std::string>& arguments) {
 std::vector<Command> emulatorCommands() {
   return {
       {"open", "open a view of a host system by its view code (EM, OT)",
-       "tmqview open EM|OT SYSTEM [PROFILE-OR-COMMAND] [--show N]\n"
+       "tmqview open EM|OT SYSTEM [PROFILE-OR-COMMAND] [--show N] [--json]\n"
        "  EM starts an emulator session for SYSTEM with the workstation profile PROFILE, or with\n"
        "  the system's own profile (recorded, copied from the template or written anew) when none\n"
        "  is given; only when an emulator is available. OT starts the configured program COMMAND\n"
-       "  for SYSTEM. View codes match exactly; any other code starts nothing.\n"
-       "  --show N  the window show command (default 1). The outcome is in the trace file.\n",
+       "  for SYSTEM. The codes are exactly EM and OT; any other is refused here, as the module\n"
+       "  would start nothing for it.\n"
+       "  --show N  the window show command (default 1).\n"
+       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runOpen},
       {"emulator", "start an emulator session for a host system",
-       "tmqview emulator SYSTEM [PROFILE] [--show N]\n"
+       "tmqview emulator SYSTEM [PROFILE] [--show N] [--json]\n"
        "  Starts the emulator's lumsess.exe for SYSTEM, as tmqview open EM does but without asking\n"
        "  whether an emulator is available.\n"
-       "  --show N  the window show command (default 1). The outcome is in the trace file.\n",
+       "  --show N  the window show command (default 1).\n"
+       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runEmulator},
       {"emulator-info", "show what the module knows of the emulator",
-       "tmqview emulator-info [VIEW-CODE]\n"
-       "  Prints whether an emulator is available, its directory, whether option 7 is on, and the\n"
-       "  directory of VIEW-CODE (default EM).\n",
+       "tmqview emulator-info [VIEW-CODE] [--json]\n"
+       "  Prints whether an emulator is available (1 or 0), its directory, whether option 7 is on,\n"
+       "  the view code asked about (default EM) and its directory; (none), or null in JSON, where\n"
+       "  the module gives no directory.\n",
        runEmulatorInfo},
   };
 }

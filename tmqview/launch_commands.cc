@@ -2,6 +2,7 @@
 #include "module/tmquivw.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/report.h"
 
 namespace tmqview {
 namespace {
@@ -10,13 +11,22 @@ constexpr int32_t kShowNormal = 1;
 
 int runNavigator(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 1);
-  return startNvg(parsed.positional[0].c_str(), parsed.integer("--show", kShowNormal));
+  const char* systemName = parsed.positional[0].c_str();
+  const int32_t show = parsed.integer("--show", kShowNormal);
+  startNvg(systemName, show);
+  printLaunch(parsed.json, "startNvg(" + callArgument(systemName) + ", " + std::to_string(show) + ")");
+  return 0;
 }
 
 int runOther(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 2);
-  return startOther(parsed.positional[0].c_str(), parsed.positional[1].c_str(),
-                    parsed.integer("--show", kShowNormal));
+  const char* commandLine = parsed.positional[0].c_str();
+  const char* systemName = parsed.positional[1].c_str();
+  const int32_t show = parsed.integer("--show", kShowNormal);
+  startOther(commandLine, systemName, show);
+  printLaunch(parsed.json, "startOther(" + callArgument(commandLine) + ", " + callArgument(systemName) + ", " +
+                               std::to_string(show) + ")");
+  return 0;
 }
 
 }  // namespace
@@ -24,15 +34,19 @@ int runOther(const std::vector<std::string>& arguments) {
 std::vector<Command> launchCommands() {
   return {
       {"nvg", "start the navigator for a host system",
-       "tmqview nvg SYSTEM [--show N]\n"
+       "tmqview nvg SYSTEM [--show N] [--json]\n"
        "  Starts tmqunnav.exe with /s=SYSTEM in the suite's install directory.\n"
-       "  --show N  the window show command (default 1). The outcome is in the trace file.\n",
+       "  --show N  the window show command (default 1).\n"
+       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runNavigator},
       {"other", "start a configured program for a host system",
-       "tmqview other COMMAND SYSTEM [--show N]\n"
+       "tmqview other COMMAND SYSTEM [--show N] [--json]\n"
        "  Cuts COMMAND at its first blank into program and parameters, puts SYSTEM in for the\n"
        "  first %[Ss] of the parameters and starts the program in the install directory.\n"
-       "  --show N  the window show command (default 1). The outcome is in the trace file.\n",
+       "  --show N  the window show command (default 1).\n"
+       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runOther},
   };
 }

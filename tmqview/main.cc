@@ -20,7 +20,9 @@ std::vector<tmqview::Command> allCommands() {
 }
 
 void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) {
-  std::fprintf(stream, "usage: tmqview COMMAND [ARGUMENTS]   (tmqview COMMAND --help for one command)\n\n");
+  std::fprintf(stream,
+               "usage: tmqview COMMAND [ARGUMENTS] [--json], or tmqview --version\n"
+               "(tmqview COMMAND --help for one command)\n\n");
   for (const tmqview::Command& command : commands) std::fprintf(stream, "  %-16s %s\n", command.name, command.summary);
 }
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
     printOverview(argc < 2 ? stderr : stdout, commands);
     return argc < 2 ? 2 : 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("tmqview %s\n", TMQ_VERSION);
+    return 0;
+  }
   const std::vector<std::string> arguments(argv + 2, argv + argc);
   for (const tmqview::Command& command : commands) {
     if (command.name != std::string(argv[1])) continue;
@@ -42,7 +48,8 @@ int main(int argc, char** argv) {
     try {
       return command.run(arguments);
     } catch (const tmqview::UsageError& error) {
-      std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", command.name, error.what(), command.usage);
+      std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", command.name, error.what(),
+                   error.usage() ? error.usage() : command.usage);
       return 2;
     }
   }

@@ -9,21 +9,32 @@
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/report.h"
 
 namespace tmqview {
 namespace {
 
-const char kUsage[] =
-    "tmqview shortcut new NAME [--env E] [--system S] [--view N] [--cmd C] [--menu M] [--profile P]\n"
-    "  Creates NAME.KVL, or the first free of \"NAME (2).KVL\" to \"NAME (99).KVL\", on the current\n"
-    "  user's desktop (the \"Shell Folders\" value \"Desktop\") and prints the result, the name and\n"
-    "  the path chosen. Options left out give empty values; --view defaults to 1.\n"
-    "tmqview shortcut show FILE\n"
-    "  Loads FILE and prints the load result and the six values, control characters as \\xNN.\n"
-    "tmqview shortcut set FILE KEY=VALUE...\n"
-    "  Loads FILE (a missing one starts empty), sets each KEY (QRDALENV, SystemName, DefaultView,\n"
-    "  OtherViewCmd, OtherViewMenu, T7KProfile; any case) and saves it; prints the save result.\n"
-    "Exit code 0 when the operation gave 0, else 1.\n";
+#define TMQ_NEW_USAGE                                                                                  \
+  "tmqview shortcut new NAME [--env E] [--system S] [--view N] [--cmd C] [--menu M] [--profile P]\n"  \
+  "  Creates NAME.KVL, or the first free of \"NAME (2).KVL\" to \"NAME (99).KVL\", on the current\n"    \
+  "  user's desktop (the \"Shell Folders\" value \"Desktop\") and prints the result, its meaning,\n"   \
+  "  the name and the path chosen. Options left out give empty values; --view defaults to 1.\n"
+#define TMQ_SHOW_USAGE                                                                         \
+  "tmqview shortcut show FILE\n"                                                               \
+  "  Loads FILE and prints the load result, its meaning and the six values, control characters\n" \
+  "  as \\xNN.\n"
+#define TMQ_SET_USAGE                                                                              \
+  "tmqview shortcut set FILE KEY=VALUE...\n"                                                       \
+  "  Loads FILE (a missing one starts empty), sets each KEY (QRDALENV, SystemName, DefaultView,\n" \
+  "  OtherViewCmd, OtherViewMenu, T7KProfile; any case) and saves it; prints the save result.\n"
+#define TMQ_COMMON_USAGE                                                        \
+  "Each takes --json, for the same as one JSON object. Exit code 0 when the\n"  \
+  "operation gave 0, else 1.\n"
+
+const char kNewUsage[] = TMQ_NEW_USAGE TMQ_COMMON_USAGE;
+const char kShowUsage[] = TMQ_SHOW_USAGE TMQ_COMMON_USAGE;
+const char kSetUsage[] = TMQ_SET_USAGE TMQ_COMMON_USAGE;
+const char kUsage[] = TMQ_NEW_USAGE TMQ_SHOW_USAGE TMQ_SET_USAGE TMQ_COMMON_USAGE;
 
 const char* createMeaning(uint32_t result) {
   switch (result) {
@@ -43,21 +54,12 @@ const char* optionalText(const ParsedArguments& parsed, const std::string& optio
   return storage->c_str();
 }
 
-// A text from a file or the registry as it may go to a terminal: control characters as \xNN,
-// so that none of them reaches it raw.
-std::string printable(const char* text) {
-  std::string shown;
-  for (const char* c = text; *c; ++c) {
-    const unsigned char byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      shown += escaped;
-    } else {
-      shown += *c;
-    }
+const char* loadMeaning(uint32_t result) {
+  switch (result) {
+    case 0: return "loaded";
+    case 2: return "nothing at that path";
+    default: return "the platform's error code";
   }
-  return shown;
 }
 
 int runNew(const std::vector<std::string>& arguments) {
@@ -71,26 +73,33 @@ int runNew(const std::vector<std::string>& arguments) {
       optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
       optionalText(parsed, "--cmd", &command), optionalText(parsed, "--menu", &menu), 0,
       optionalText(parsed, "--profile", &profile), name, path);
-  std::printf("result: %u (%s)\nname: %s\npath: %s\n", result, createMeaning(result), printable(name).c_str(),
-              printable(path).c_str());
+  Report report(parsed.json);
+  report.number("result", result);
+  report.text("meaning", createMeaning(result));
+  report.text("name", name);
+  report.text("path", path);
+  report.print();
   return result == 0 ? 0 : 1;
 }
 
-void printValues(const PiUiKVL& record) {
-  std::printf("QRDALENV=%s\n", printable(record.getEnvironment().text()).c_str());
-  std::printf("SystemName=%s\n", printable(record.getSystemName().text()).c_str());
-  std::printf("DefaultView=%s\n", record.getDefaultViewText().text());
-  std::printf("OtherViewCmd=%s\n", printable(record.getOtherViewCmd().text()).c_str());
-  std::printf("OtherViewMenu=%s\n", printable(record.getOtherViewMenu().text()).c_str());
-  std::printf("T7KProfile=%s\n", printable(record.getEmulatorProfile().text()).c_str());
+void addValues(Report& report, const PiUiKVL& record) {
+  report.text("QRDALENV", record.getEnvironment().text());
+  report.text("SystemName", record.getSystemName().text());
+  report.text("DefaultView", record.getDefaultViewText().text());
+  report.text("OtherViewCmd", record.getOtherViewCmd().text());
+  report.text("OtherViewMenu", record.getOtherViewMenu().text());
+  report.text("T7KProfile", record.getEmulatorProfile().text());
 }
 
 int runShow(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {}, 1);
   PiUiKVL record(PiString(parsed.positional[0].c_str()));
   const uint32_t result = record.load();
-  std::printf("load: %u%s\n", result, result == 2 ? " (nothing at that path)" : "");
-  printValues(record);
+  Report report(parsed.json);
+  report.number("load", result);
+  report.text("meaning", loadMeaning(result));
+  addValues(report, record);
+  report.print();
   return result == 0 ? 0 : 1;
 }
 
@@ -124,21 +133,39 @@ int runSet(const std::vector<std::string>& arguments) {
   if (record.load() != 0) record.setFileName(file);
   for (size_t i = 1; i < parsed.positional.size(); ++i) setValue(record, parsed.positional[i]);
   const uint32_t result = record.save();
-  std::printf("save: %u\n", result);
+  Report report(parsed.json);
+  report.number("save", result);
+  report.text("meaning", result == 0 ? "saved" : "the platform's error code");
+  report.print();
   return result == 0 ? 0 : 1;
 }
+
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  int (*run)(const std::vector<std::string>& arguments);
+};
+
+const Subcommand kSubcommands[] = {{"new", kNewUsage, runNew}, {"show", kShowUsage, runShow}, {"set", kSetUsage, runSet}};
 
 int runShortcut(const std::vector<std::string>& arguments) {
   if (arguments.empty()) throw UsageError("missing subcommand: new, show or set");
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  if (std::find_if(rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-      rest.end()) {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const bool help =
+      std::find_if(rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+      rest.end();
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (arguments[0] != subcommand.name) continue;
+    if (help) {
+      std::fputs(subcommand.usage, stdout);
+      return 0;
+    }
+    try {
+      return subcommand.run(rest);
+    } catch (const UsageError& error) {
+      throw UsageError(error.what(), subcommand.usage);
+    }
   }
-  if (arguments[0] == "new") return runNew(rest);
-  if (arguments[0] == "show") return runShow(rest);
-  if (arguments[0] == "set") return runSet(rest);
   throw UsageError("unknown subcommand \"" + arguments[0] + "\"");
 }
 

@@ -1,0 +1,21 @@
+#include "platform/code_page.h"
+
+#include "platform/windows_support.h"
+
+namespace platform {
+
+std::string codePageToUtf8(const std::string& text) {
+  if (text.empty()) return text;
+  const int size = static_cast<int>(text.size());
+  const int wideSize = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  if (wideSize <= 0) return std::string();
+  std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, &wide[0], wideSize);
+  const int utf8Size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+  if (utf8Size <= 0) return std::string();
+  std::string utf8(static_cast<size_t>(utf8Size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, &utf8[0], utf8Size, nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace platform
