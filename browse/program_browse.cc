@@ -18,15 +18,32 @@ constexpr uint32_t kBrowseFlags = platform::kDialogExplorer | platform::kDialogF
                                    platform::kDialogHideReadOnly;
 constexpr char kAllFilesPattern[] = "*.*";
 constexpr char kProgramFilesPattern[] = "*.exe;*.bat;*.com;*.pif";
+// The names used when the message module gives none: an empty name would end the filter list
+// there, and the dialog would show no file types and not filter at all.
+constexpr char kBuiltInAllFilesName[] = "All files (*.*)";
+constexpr char kBuiltInProgramFilesName[] = "Programs (*.exe;*.com;*.bat)";
+// The platform's dialog fails on a longer initial directory (Wine's crashes from an existing
+// folder of 258 characters on); a longer one is not given, and the dialog opens in its default.
+constexpr size_t kLongestInitialDirectory = 257;
 
 // The two filters' display names from the message module; both stay as they are when it cannot
 // be loaded.
 void loadBrowseFilterNames(char* allFilesName, char* programFilesName) {
-  const platform::ResourceModule messages = tmquivw::loadMessageModule();
+  const tmquivw::MessageModule messages = tmquivw::loadMessageModule();
   if (!messages) return;
-  platform::loadString(messages, tmquivw::kAllFilesFilterName, allFilesName, kFilterNameSize);
-  platform::loadString(messages, tmquivw::kProgramFilesFilterName, programFilesName, kFilterNameSize);
-  platform::freeResourceModule(messages);
+  messages.loadString(tmquivw::kAllFilesFilterName, allFilesName, kFilterNameSize);
+  messages.loadString(tmquivw::kProgramFilesFilterName, programFilesName, kFilterNameSize);
+}
+
+const char* nameOrBuiltIn(const char* name, const char* builtIn) { return name[0] != '\0' ? name : builtIn; }
+
+// The initial directory when the dialog can take it, else none. The text is read up to its
+// terminator or one character past the limit, whichever comes first.
+const char* usableInitialDirectory(const char* directory) {
+  if (!directory) return nullptr;
+  for (size_t length = 0; length <= kLongestInitialDirectory; ++length)
+    if (directory[length] == '\0') return directory;
+  return nullptr;
 }
 
 // Appends `text` and its terminator at `end`. The caller's sizes guarantee the room: two names
@@ -59,16 +76,16 @@ extern "C" int32_t browseForProgram(void* owner, const char* title, char* file, 
     request.filter = filter;
   } else {
     char* end = programFilter;
-    end = appendFilterText(end, allFilesName);
+    end = appendFilterText(end, nameOrBuiltIn(allFilesName, kBuiltInAllFilesName));
     end = appendFilterText(end, kAllFilesPattern);
-    end = appendFilterText(end, programFilesName);
+    end = appendFilterText(end, nameOrBuiltIn(programFilesName, kBuiltInProgramFilesName));
     appendFilterText(end, kProgramFilesPattern);
     request.filter = programFilter;
   }
   request.filterIndex = kProgramFilterIndex;
   request.file = file;
   request.fileSize = kFileBufferSize;
-  request.initialDirectory = initialDirectory;
+  request.initialDirectory = usableInitialDirectory(initialDirectory);
   request.title = title;
   request.flags = kBrowseFlags;
   return platform::showOpenDialog(request) ? 0 : 1;

@@ -94,16 +94,17 @@ int copyWorkstationProfile(char* profilePath, const char* directory, const char*
 int checkWorkstationProfile(const char* profilePath) {
   if (profilePath && platform::fileOpensForReading(profilePath)) return 1;
 
-  const platform::ResourceModule messages = loadMessageModule();
-  if (!messages) return 0;
   char caption[kCaptionSize] = {};
   char text[kWarningTextSize] = {};
-  platform::loadString(messages, kMissingProfileCaption, caption, kCaptionSize);
-  platform::loadString(messages, kMissingProfileTextStart, text, kWarningTextSize);
-  // The second part follows the first directly, in the room that is left.
-  const int firstLength = static_cast<int>(std::strlen(text));
-  platform::loadString(messages, kMissingProfileTextEnd, text + firstLength, kWarningTextSize - firstLength);
-  platform::freeResourceModule(messages);
+  {
+    const MessageModule messages = loadMessageModule();
+    if (!messages) return 0;
+    messages.loadString(kMissingProfileCaption, caption, kCaptionSize);
+    messages.loadString(kMissingProfileTextStart, text, kWarningTextSize);
+    // The second part follows the first directly, in the room that is left.
+    const int firstLength = static_cast<int>(std::strlen(text));
+    messages.loadString(kMissingProfileTextEnd, text + firstLength, kWarningTextSize - firstLength);
+  }  // freed before the box is shown
 
   tmqMessageBox(nullptr, text, caption, kWarningBoxStyle);
   return 0;

@@ -51,14 +51,7 @@ struct RegistryKeyTraits {
   static void close(Handle handle) { RegCloseKey(handle); }
 };
 
-struct ModuleTraits {
-  using Handle = HMODULE;
-  static Handle invalid() { return nullptr; }
-  static void close(Handle handle) { FreeLibrary(handle); }
-};
-
 using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
 using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
-using ScopedModule = ScopedHandle<ModuleTraits>;
 
 }  // namespace platform

@@ -13,7 +13,7 @@ constexpr char kMessageModuleName[] = "TMQCOMSG.DLL";
 
 }  // namespace
 
-platform::ResourceModule loadMessageModule() {
+MessageModule loadMessageModule() {
   char path[kMessageModulePathSize] = {};
   uint32_t size = kMessageModulePathSize;
   if (tmqGetMessageModuleDirectory(path, &size) == 0) {
@@ -21,14 +21,14 @@ platform::ResourceModule loadMessageModule() {
     const size_t length = terminator ? static_cast<const char*>(terminator) - path : sizeof path;
     // The folder, a backslash, the name and the terminator must fit; a path that would not is
     // one we cannot load.
-    if (length + 1 + sizeof kMessageModuleName > sizeof path) return nullptr;
+    if (length + 1 + sizeof kMessageModuleName > sizeof path) return MessageModule();
     path[length] = '\\';
     std::memcpy(path + length + 1, kMessageModuleName, sizeof kMessageModuleName);
   } else {
     std::memset(path, 0, sizeof path);
     std::memcpy(path, kMessageModuleName, sizeof kMessageModuleName);
   }
-  return platform::loadResourceModule(path);
+  return MessageModule(platform::loadResourceModule(path));
 }
 
 }  // namespace tmquivw

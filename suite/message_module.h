@@ -14,10 +14,40 @@ constexpr uint32_t kMissingProfileCaption = 1302;
 constexpr uint32_t kMissingProfileTextStart = 1303;
 constexpr uint32_t kMissingProfileTextEnd = 1304;
 
+// The loaded message module, freed when the object goes out of scope. Move-only: one owner.
+class MessageModule {
+ public:
+  MessageModule() = default;
+  explicit MessageModule(platform::ResourceModule module) : module_(module) {}
+  ~MessageModule() { reset(); }
+  MessageModule(MessageModule&& other) noexcept : module_(other.module_) { other.module_ = nullptr; }
+  MessageModule& operator=(MessageModule&& other) noexcept {
+    if (this != &other) {
+      reset();
+      module_ = other.module_;
+      other.module_ = nullptr;
+    }
+    return *this;
+  }
+  MessageModule(const MessageModule&) = delete;
+  MessageModule& operator=(const MessageModule&) = delete;
+
+  explicit operator bool() const { return module_ != nullptr; }
+  // Loads string `id` into `buffer` of `size` bytes, cut to fit and always terminated.
+  void loadString(uint32_t id, char* buffer, int size) const { platform::loadString(module_, id, buffer, size); }
+
+ private:
+  void reset() {
+    if (module_) platform::freeResourceModule(module_);
+    module_ = nullptr;
+  }
+
+  platform::ResourceModule module_ = nullptr;
+};
+
 // Loads the message module from the folder that the core library names for it, or by its bare
 // name when the core library cannot name one. It is loaded as a data file, so no code of a module
-// found by the library search ever runs. Null when it cannot be loaded; the caller frees it with
-// platform::freeResourceModule.
-platform::ResourceModule loadMessageModule();
+// found by the library search ever runs. Empty when it cannot be loaded.
+MessageModule loadMessageModule();
 
 }  // namespace tmquivw

@@ -7,11 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include "tests/support/pe_image.h"
 #include "tests/support/standin_fixture.h"
-
-extern "C" int __stdcall DllMain(void* instance, unsigned long reason, void* reserved);
 
 namespace {
 
@@ -127,10 +126,111 @@ TEST_F(ModuleLifecycle, LoadAndUnloadBuildAndDestroyTheTraceChannelOnce) {
   EXPECT_TRUE(traceLines().empty()) << "loading alone writes no trace line";
 }
 
-TEST_F(ModuleLifecycle, EntryPointReportsSuccessForEveryReasonAndDoesNothingElse) {
-  for (unsigned long reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH})
-    EXPECT_EQ(DllMain(nullptr, reason, nullptr), 1) << "reason " << reason;
-  EXPECT_TRUE(calls("tmqcore").empty());
+// The entry point that the loader calls: the PE's AddressOfEntryPoint in the loaded image, the
+// runtime's start-up code in front of DllMain.
+using EntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, void*);
+
+DWORD WINAPI exitWithSeven(void*) { return 7; }
+
+EntryPoint entryPointOf(HMODULE module) {
+  const auto base = reinterpret_cast<const BYTE*>(module);
+  const auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  return reinterpret_cast<EntryPoint>(const_cast<BYTE*>(base) + nt->OptionalHeader.AddressOfEntryPoint);
+}
+
+TEST_F(ModuleLifecycle, TheBuiltEntryPointReportsSuccessForThreadNotificationsAndDoesNothingElse) {
+  HMODULE module = LoadLibraryA(modulePath().c_str());
+  ASSERT_NE(module, nullptr);
+  const std::vector<std::string> callsAfterLoad = calls("tmqcore");
+  const EntryPoint entry = entryPointOf(module);
+  for (DWORD reason : {DLL_THREAD_ATTACH, DLL_THREAD_DETACH})
+    EXPECT_EQ(entry(module, reason, nullptr), TRUE) << "reason " << reason;
+  // Threads that start and end while the module is loaded reach it through the same entry.
+  for (int i = 0; i < 4; ++i) {
+    HANDLE thread = CreateThread(nullptr, 0, exitWithSeven, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread, &exitCode));
+    EXPECT_EQ(exitCode, 7u);
+    CloseHandle(thread);
+  }
+  EXPECT_EQ(calls("tmqcore"), callsAfterLoad) << "thread notifications call nothing";
+  EXPECT_TRUE(traceLines().empty());
+  ASSERT_TRUE(FreeLibrary(module));
+}
+
+// What the process holds: the first free thread-local-storage index, the open handles (probed
+// by value: GetProcessHandleCount gives 0 under Wine) and the committed private memory.
+DWORD firstFreeTlsIndex() {
+  const DWORD index = TlsAlloc();
+  TlsFree(index);
+  return index;
+}
+
+int openHandleCount() {
+  int count = 0;
+  for (UINT_PTR value = 4; value < 0x10000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+SIZE_T committedPrivateBytes() {
+  SIZE_T total = 0;
+  MEMORY_BASIC_INFORMATION region = {};
+  const char* address = nullptr;
+  while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= address) break;
+    address = next;
+  }
+  return total;
+}
+
+// A host may load the module for one action and free it again. Each cycle used to leave a
+// thread-local slot behind for the module and each of its two libraries, until the process
+// aborted after about 400 cycles.
+TEST_F(ModuleLifecycle, AThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleStillWorks) {
+  constexpr int kCycles = 1000;
+  // One cycle first, so that what the process sets up once for any DLL is already there.
+  FreeLibrary(LoadLibraryA(modulePath().c_str()));
+  const DWORD tlsBefore = firstFreeTlsIndex();
+  const int handlesBefore = openHandleCount();
+  const SIZE_T memoryBefore = committedPrivateBytes();
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    HMODULE module = LoadLibraryA(modulePath().c_str());
+    ASSERT_NE(module, nullptr) << "cycle " << cycle << ": error " << GetLastError();
+    ASSERT_TRUE(FreeLibrary(module)) << "cycle " << cycle;
+  }
+  const SIZE_T memoryAfter = committedPrivateBytes();
+  const int handlesLeft = openHandleCount() - handlesBefore;
+  EXPECT_EQ(firstFreeTlsIndex(), tlsBefore) << "thread-local slots left allocated";
+  // A leak of even 1 KiB a cycle would show as 1000 KiB; the heap's own growth stays well below.
+  constexpr SIZE_T kMemoryTolerance = 256 * 1024;
+  EXPECT_LE(memoryAfter, memoryBefore + kMemoryTolerance)
+      << "private memory grew from " << memoryBefore << " to " << memoryAfter;
+  // Two kinds of handle stay behind, neither of them ours (see the README): libgcc's unwinder in
+  // each of the three DLLs creates a lock for its frame registry and never closes it, and Wine
+  // keeps one handle for each load of the system DLLs the module imports (a DLL without any
+  // runtime that imports the same ones leaves it too).
+  constexpr int kForeignHandlesPerCycle = 3 + 1;
+  EXPECT_LE(handlesLeft, kForeignHandlesPerCycle * kCycles) << "handles left open";
+  EXPECT_EQ(calls("tmqcore").size(), static_cast<size_t>(2 * (kCycles + 1))) << "one 1002 and one 1004 per cycle";
+
+  HMODULE module = LoadLibraryA(modulePath().c_str());
+  ASSERT_NE(module, nullptr);
+  using Option7 = int32_t (*)();
+  const auto isOption7Enabled = reinterpret_cast<Option7>(GetProcAddress(module, MAKEINTRESOURCEA(29)));
+  ASSERT_NE(isOption7Enabled, nullptr);
+  setCore("Settings", "7", "1");
+  EXPECT_EQ(isOption7Enabled(), 1);
+  setCore("Settings", "7", "0");
+  EXPECT_EQ(isOption7Enabled(), 0);
+  FreeLibrary(module);
 }
 
 }  // namespace

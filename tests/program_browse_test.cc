@@ -2,7 +2,9 @@
 // reads its title and filters, and works it as a person would, from the test's main thread while
 // the call waits on a thread of its own. Needs a display (./x test starts Xvfb).
 #include <windows.h>
+#include <commdlg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr int kFileTypeList = 0x470;  // the dialog's "files of type" combo box
 constexpr int kFileNameField = 0x47c;
+constexpr int kReadOnlyBox = 0x410;  // chx1
 constexpr auto kWindowTimeout = 20s;
 constexpr char kDialogClass[] = "#32770";
 constexpr char kTitle[] = "Choose the program for this view";
@@ -138,6 +141,26 @@ std::vector<std::string> fileTypes(HWND dialog) {
     types.push_back(narrow(text));
   }
   return types;
+}
+
+// The folder the dialog shows.
+std::string dialogFolder(HWND dialog) {
+  char folder[1024] = {};
+  SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+  return folder;
+}
+
+// A folder whose path is exactly `length` characters, made below `base` (created part by part).
+std::string folderOfLength(const std::string& base, size_t length) {
+  std::string path = base;
+  while (path.size() < length) {
+    const size_t room = length - path.size() - 1;  // after the backslash
+    const size_t part = std::min<size_t>(room, 200);
+    path += "\\" + std::string(part, 'd');
+    const std::wstring wide = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+    CreateDirectoryW(wide.c_str(), nullptr);
+  }
+  return path;
 }
 
 int selectedFileType(HWND dialog) {
@@ -300,17 +323,106 @@ TEST_F(ProgramBrowse, UsesTheCallersFilterUnchanged) {
   EXPECT_EQ(lstrcmpiA(browse.file().c_str(), program_.c_str()), 0) << browse.file();
 }
 
-TEST_F(ProgramBrowse, WithoutTheMessageModuleTheDialogStillOpens) {
-  setCore("Directories", "MessageModule", temp().path().c_str());
+// An empty name would end the filter list: each name the message module does not give is
+// replaced by a built-in one, so both filters are there with the program filter in force.
+TEST_F(ProgramBrowse, FilterNamesThatTheMessageModuleDoesNotGiveAreBuiltIn) {
+  // A module with the all-files name only (1300, no 1301).
+  const std::string partial = temp().file("partial");
+  testsupport::makeFolder(partial);
+  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\code_message_module.dll").c_str(),
+                        (partial + "\\TMQCOMSG.DLL").c_str(), FALSE));
+  struct Case {
+    const char* what;
+    std::string messageModuleFolder;
+    std::vector<std::string> types;
+  };
+  const Case cases[] = {
+      {"no message module", temp().path(), {"All files (*.*)", "Programs (*.exe;*.com;*.bat)"}},
+      {"one name missing", partial, {"All files from code module", "Programs (*.exe;*.com;*.bat)"}},
+  };
+  for (const Case& c : cases) {
+    setCore("Directories", "MessageModule", c.messageModuleFolder.c_str());
+    BrowseCall browse(newCall());
+    HWND dialog = waitForNewDialog();
+    ASSERT_NE(dialog, nullptr) << c.what << ": the Open dialog never appeared";
+    EXPECT_EQ(windowText(dialog), kTitle) << c.what;
+    EXPECT_EQ(fileTypes(dialog), c.types) << c.what;
+    EXPECT_EQ(selectedFileType(dialog), 1) << c.what << ": the program-files filter should be in force";
+    press(dialog, IDCANCEL);
+    ASSERT_TRUE(browse.waitForResult()) << c.what;
+    EXPECT_EQ(browse.result(), 1) << c.what;
+  }
+}
+
+// The dialog opens in the caller's folder with no read-only box; a filter of the caller's own
+// does not keep the module from asking for the message module's names.
+TEST_F(ProgramBrowse, OpensInTheInitialDirectoryWithoutAReadOnlyBoxAndAsksForTheNamesEvenWithAFilter) {
+  const std::string folder = temp().file("programs");
+  testsupport::makeFolder(folder);
+  auto call = newCall();
+  call->initialDirectory = folder;
+  call->withFilter = true;
+  call->filter = std::string("Viewers\0*.exe\0", 15);
+  BrowseCall browse(call);
+  HWND dialog = waitForNewDialog();
+  ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
+
+  EXPECT_EQ(lstrcmpiA(dialogFolder(dialog).c_str(), folder.c_str()), 0) << dialogFolder(dialog);
+  HWND readOnly = GetDlgItem(dialog, kReadOnlyBox);
+  EXPECT_TRUE(readOnly == nullptr || !IsWindowVisible(readOnly)) << "the read-only box should be hidden";
+  bool askedForMessageModule = false;
+  for (const std::string& line : calls("tmqcore")) askedForMessageModule |= line.rfind("tmqcore\t1948\t", 0) == 0;
+  EXPECT_TRUE(askedForMessageModule) << "the message module's folder was not asked for";
+  press(dialog, IDCANCEL);
+  ASSERT_TRUE(browse.waitForResult());
+  EXPECT_EQ(browse.result(), 1);
+}
+
+TEST_F(ProgramBrowse, TheCurrentDirectoryIsPutBackAfterTheUserChangedFolders) {
+  const std::string other = temp().file("elsewhere");
+  testsupport::makeFolder(other);
+  char before[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, before);
   BrowseCall browse(newCall());
   HWND dialog = waitForNewDialog();
   ASSERT_NE(dialog, nullptr) << "the Open dialog never appeared";
 
-  EXPECT_EQ(windowText(dialog), kTitle);
-  for (const std::string& type : fileTypes(dialog)) EXPECT_EQ(type, "") << "names come only from the module";
-  press(dialog, IDCANCEL);
+  // A folder typed as the name makes the dialog go there.
+  typeFileNameAndOpen(dialog, other);
+  const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+  while (lstrcmpiA(dialogFolder(dialog).c_str(), other.c_str()) != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(lstrcmpiA(dialogFolder(dialog).c_str(), other.c_str()), 0) << dialogFolder(dialog);
+  typeFileNameAndOpen(dialog, program_);
   ASSERT_TRUE(browse.waitForResult());
-  EXPECT_EQ(browse.result(), 1);
+  EXPECT_EQ(browse.result(), 0);
+  char after[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, after);
+  EXPECT_STREQ(after, before);
+}
+
+// The platform's dialog fails on an initial directory of 258 characters or more (Wine's crashes
+// from an existing folder that long): such a directory is not given, and the dialog opens in its
+// default folder. 257 characters still work.
+TEST_F(ProgramBrowse, AnInitialDirectoryTooLongForTheDialogIsNotGivenToIt) {
+  for (size_t length : {257u, 258u, 300u}) {
+    const std::string folder = folderOfLength(temp().path(), length);
+    ASSERT_EQ(folder.size(), length);
+    auto call = newCall();
+    call->initialDirectory = folder;
+    BrowseCall browse(call);
+    HWND dialog = waitForNewDialog();
+    ASSERT_NE(dialog, nullptr) << length << ": the Open dialog never appeared";
+    const std::string shown = dialogFolder(dialog);
+    if (length <= 257)
+      EXPECT_EQ(lstrcmpiA(shown.c_str(), folder.c_str()), 0) << length << ": " << shown;
+    else
+      EXPECT_NE(lstrcmpiA(shown.c_str(), folder.c_str()), 0) << length << ": " << shown;
+    typeFileNameAndOpen(dialog, program_);
+    ASSERT_TRUE(browse.waitForResult()) << length;
+    EXPECT_EQ(browse.result(), 0) << length;
+    EXPECT_EQ(lstrcmpiA(browse.file().c_str(), program_.c_str()), 0) << length << ": " << browse.file();
+  }
 }
 
 TEST_F(ProgramBrowse, ANullFileBufferShowsNothing) {

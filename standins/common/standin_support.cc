@@ -7,6 +7,17 @@
 
 namespace standin {
 
+Lock::Lock() : section_(new CRITICAL_SECTION) { InitializeCriticalSection(static_cast<CRITICAL_SECTION*>(section_)); }
+
+Lock::~Lock() {
+  DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(section_));
+  delete static_cast<CRITICAL_SECTION*>(section_);
+}
+
+void Lock::lock() { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(section_)); }
+
+void Lock::unlock() { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(section_)); }
+
 std::string folderOfModuleContaining(const void* address) {
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

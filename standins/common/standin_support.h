@@ -8,6 +8,33 @@
 
 namespace standin {
 
+// A lock between the threads of one process. The stand-in libraries are built with the
+// win32-threads runtime, which has no std::mutex.
+class Lock {
+ public:
+  Lock();
+  ~Lock();
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  void lock();
+  void unlock();
+
+ private:
+  void* section_;  // a CRITICAL_SECTION, kept out of this header
+};
+
+// Holds a Lock for its own lifetime.
+class LockGuard {
+ public:
+  explicit LockGuard(Lock& lock) : lock_(lock) { lock_.lock(); }
+  ~LockGuard() { lock_.unlock(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
+
+ private:
+  Lock& lock_;
+};
+
 // The folder (no trailing backslash) of the module that holds `address`.
 std::string folderOfModuleContaining(const void* address);
 

@@ -9,7 +9,6 @@
 // Trace lines go to [Trace] File, one text line per trace line, items separated by TAB.
 // Calls go to the call log named by TMQ_CALL_LOG (standin_support.h).
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,7 @@ int32_t directoryOperation(int ordinal, const char* key, char* buffer, uint32_t*
 }
 
 // Open system objects: handle -> system name.
-std::mutex systemsLock;
+standin::Lock systemsLock;
 std::map<TmqSystemHandle, std::string> openSystems;
 TmqSystemHandle nextHandle = 1000;
 
@@ -75,18 +74,18 @@ TmqSystemHandle nextHandle = 1000;
 // Trace stream ------------------------------------------------------------------------------
 
 struct TraceStream::State {
-  std::mutex lock;
+  standin::Lock lock;
   std::map<DWORD, std::vector<std::string>> pendingItems;  // the line under way, per thread
 
   void add(std::string item) {
-    std::lock_guard<std::mutex> guard(lock);
+    standin::LockGuard guard(lock);
     pendingItems[GetCurrentThreadId()].push_back(standin::field(item));
   }
 
   void endLine() {
     std::vector<std::string> items;
     {
-      std::lock_guard<std::mutex> guard(lock);
+      standin::LockGuard guard(lock);
       items.swap(pendingItems[GetCurrentThreadId()]);
     }
     std::string line;
@@ -167,7 +166,7 @@ extern "C" int32_t tmqOpenSystem(const char* systemName, TmqSystemHandle* handle
   const std::string name = systemName ? systemName : "";
   int32_t status = kFailed;
   if (standin::readIntKey(configFile(), systemSection(name).c_str(), "Open", 1) != 0) {
-    std::lock_guard<std::mutex> guard(systemsLock);
+    standin::LockGuard guard(systemsLock);
     *handle = nextHandle++;
     openSystems[*handle] = name;
     status = 0;
@@ -187,7 +186,7 @@ extern "C" int32_t tmqQuerySystemFlag(TmqSystemHandle handle, int32_t* flag) {
   std::string name;
   bool known = false;
   {
-    std::lock_guard<std::mutex> guard(systemsLock);
+    standin::LockGuard guard(systemsLock);
     const auto found = openSystems.find(handle);
     known = found != openSystems.end();
     if (known) name = found->second;
@@ -205,7 +204,7 @@ extern "C" int32_t tmqQuerySystemFlag(TmqSystemHandle handle, int32_t* flag) {
 
 extern "C" void tmqReleaseSystem(TmqSystemHandle handle) {
   {
-    std::lock_guard<std::mutex> guard(systemsLock);
+    standin::LockGuard guard(systemsLock);
     openSystems.erase(handle);
   }
   standin::logCall(kLibrary, 19, {standin::number(handle)});

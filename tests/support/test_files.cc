@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 namespace testsupport {
@@ -42,17 +43,25 @@ TempDir::TempDir() {
   char base[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, base);
   static unsigned counter = 0;
-  for (;;) {
+  // A name is taken only by a folder left from an earlier run; a few tries find a free one, and
+  // more fail only when folders cannot be created there at all.
+  constexpr int kAttempts = 100;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::ostringstream name;
     name << base << "tmqtest-" << GetCurrentProcessId() << "-" << GetTickCount() << "-" << ++counter;
     if (CreateDirectoryA(name.str().c_str(), nullptr)) {
       path_ = name.str();
       return;
     }
+    error = GetLastError();
   }
+  ADD_FAILURE() << "no temporary folder could be created in " << base << " (last error " << error << ")";
 }
 
-TempDir::~TempDir() { removeTree(path_); }
+TempDir::~TempDir() {
+  if (!path_.empty()) removeTree(path_);
+}
 
 void writeTextFile(const std::string& path, const std::string& content) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

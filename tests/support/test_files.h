@@ -9,7 +9,8 @@ namespace testsupport {
 // The folder of the running test program (where the module and the stand-ins are built).
 std::string executableFolder();
 
-// A fresh folder under the temporary folder, removed with all it holds at destruction.
+// A fresh folder under the temporary folder, removed with all it holds at destruction. When none
+// can be created after a bounded number of tries, the running test fails and path() is empty.
 class TempDir {
  public:
   TempDir();
