@@ -28,7 +28,7 @@ bool numberedProfileName(const char* directory, const char* systemName, unsigned
   std::string composed = std::string(directory ? directory : "") + platform::kPathSeparator +
                          (systemName ? systemName : "");
   if (number >= 2) {
-    char suffix[12];
+    char suffix[16];
     std::snprintf(suffix, sizeof suffix, " (%u)", number);
     composed += suffix;
   }

@@ -1,7 +1,7 @@
 // The Open dialog on Linux: zenity's file selection, asked with the request's title, folder and
 // filters (the one in force first), its answer taken only when it fits. A stand-in zenity on
 // PATH records its arguments and answers as told, so that every rule shows without a display;
-// the real dialog is driven under Xvfb in program_browse_posix_test.
+// the real dialog under Xvfb is not driven yet.
 #include <sys/wait.h>
 #include <unistd.h>
 
