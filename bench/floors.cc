@@ -95,7 +95,9 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
   char directory[MAX_PATH] = {};
   tmqGetProfileDirectory(&reserved, directory);
   const bool ownTemplate = type == kDefaultProfileIsTemplate;
-  if (!ownTemplate) std::snprintf(profile, sizeof profile, "%s%s", emulatorDirectory, emulator::kPrivateDefaultProfile);
+  if (!ownTemplate)
+    std::snprintf(profile, sizeof profile, "%s\\%s\\%s", emulatorDirectory, emulator::kPrivateFolderMarker,
+                  emulator::kPrivateDefaultProfileName);
   trace() << "tmquivw" << " startLmrTerm :  prf:" << (configured.length() ? configured.text() : "NULL") << "  file:"
           << profile << std::endl;
 

@@ -7,6 +7,7 @@
 #include "views/install_directory.h"
 #include "module/tmquivw.h"
 #include "suite/emulator_product.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "suite/tmqcore.h"
 
@@ -70,10 +71,10 @@ extern "C" void getEmulatorDirectory(char* directory) noexcept {
     tmquivw::getInstallDirectory(work);
     const size_t length = std::strlen(work);
     if (length == 0) return;
-    // The backslash goes in even after one that ends the directory. A path that would not fit
+    // The separator goes in even after one that ends the directory. A path that would not fit
     // counts as no directory.
     if (length + 1 + sizeof emulator::kSuiteEmulatorFolder > sizeof work) return;
-    work[length] = '\\';
+    work[length] = platform::kPathSeparator;
     std::memcpy(work + length + 1, emulator::kSuiteEmulatorFolder, sizeof emulator::kSuiteEmulatorFolder);
   } else {
     const bool present = tmquivw::readRegisteredDirectory(work);

@@ -9,6 +9,7 @@
 #include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "suite/tmqcore.h"
@@ -24,9 +25,10 @@ constexpr uint32_t kWarningBoxStyle = platform::kMessageBoxIconWarning | platfor
 }  // namespace
 
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name) {
-  std::string composed = std::string(directory ? directory : "") + "\\" + (systemName ? systemName : "");
+  std::string composed = std::string(directory ? directory : "") + platform::kPathSeparator +
+                         (systemName ? systemName : "");
   if (number >= 2) {
-    char suffix[12];
+    char suffix[16];
     std::snprintf(suffix, sizeof suffix, " (%u)", number);
     composed += suffix;
   }

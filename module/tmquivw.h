@@ -1,6 +1,7 @@
 // tmquivw.dll for the suite's other modules: every export, bound by ordinal through the import
 // library built from tmquivw.def (link tmquivw::tmquivw, or libtmquivw.a and libtmq_common.a;
-// no number is written by hand). Installed as <tmquivw/tmquivw.h>.
+// no number is written by hand). Installed as <tmquivw/tmquivw.h>. On Linux, libtmquivw.so
+// exports the same entries by the names tmquivw.def gives them.
 //
 // Texts are narrow and zero-terminated; output buffers belong to the caller and are filled in
 // place. Plain functions use the C calling convention.
@@ -14,6 +15,9 @@
 
 // The shortcut record class, @50 to @78: its members are bound by ordinal like the functions.
 #include "tmquivw/pi_ui_kvl.h"
+
+// Visible outside a shared object built with hidden visibility (ELF).
+#pragma GCC visibility push(default)
 
 extern "C" {
 
@@ -86,3 +90,5 @@ int32_t startView(const char* viewCode, int32_t showCommand, const char* systemN
 void getEmulatorDirectory(char* directory) noexcept;
 
 }  // extern "C"
+
+#pragma GCC visibility pop

@@ -17,6 +17,7 @@ static_assert(kMaxCommandLine == 32767, "CreateProcess: at most 32,767 character
 static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
 static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(kErrorNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY);
 static_assert(kErrorWriteFault == ERROR_WRITE_FAULT);
 static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
 static_assert(kErrorFileExists == ERROR_FILE_EXISTS);
@@ -24,6 +25,7 @@ static_assert(kErrorInvalidParameter == ERROR_INVALID_PARAMETER);
 static_assert(kErrorDiskFull == ERROR_DISK_FULL);
 static_assert(kErrorInvalidName == ERROR_INVALID_NAME);
 static_assert(kErrorAlreadyExists == ERROR_ALREADY_EXISTS);
+static_assert(kErrorBadExeFormat == ERROR_BAD_EXE_FORMAT);
 static_assert(kErrorFilenameExceedsRange == ERROR_FILENAME_EXCED_RANGE);
 
 static_assert(kRegistryQueryValue == KEY_QUERY_VALUE);

@@ -6,10 +6,11 @@
 #include "common/file_name.h"
 #include "common/pi_string.h"
 #include "module/tmquivw.h"
+#include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/limits.h"
-#include "platform/registry.h"
+#include "platform/paths.h"
 #include "suite/tmqcore.h"
 #include "shortcut/pi_ui_kvl.h"
 #include "shortcut/pi_ui_kvl_file.h"
@@ -24,34 +25,21 @@ constexpr size_t kDesktopBufferSize = 256;
 constexpr char kLongestSuffix[] = " (99)";
 constexpr char kExtension[] = ".KVL";
 
-// A drive letter, colon and backslash, or \\server\share: a folder that does not depend on the
-// current drive or directory.
-bool isAbsolutePath(const std::string& path) {
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
-  if (path.compare(0, 2, "\\\\") != 0) return false;
-  const std::string::size_type serverEnd = path.find('\\', 2);
-  return serverEnd != std::string::npos && serverEnd > 2 && serverEnd + 1 < path.size() &&
-         path[serverEnd + 1] != '\\';
-}
-
 // The per-user desktop folder, or "" when there is none to put a shortcut into: the value must be
 // a text (an expandable one is expanded) that fits the 256-byte buffer, terminator included, and
-// an absolute path.
+// an absolute path (platform/paths.h: one that does not depend on the current drive or
+// directory).
 std::string getDesktopFolder() {
   char value[kDesktopBufferSize] = {};
-  const platform::RegistryRead read = platform::readRegistryValue(
-      platform::RegistryRoot::CurrentUser,
-      "Software\\Microsoft\\Windows\\CurrentVersion\\"
-      "Explorer\\Shell Folders",
-      "Desktop", platform::kRegistryQueryValue, value, kDesktopBufferSize);
-  if (!read.valueRead || std::memchr(value, '\0', kDesktopBufferSize) == nullptr) return std::string();
+  const platform::DesktopValueKind kind = platform::readDesktopFolderValue(value, kDesktopBufferSize);
+  if (kind == platform::DesktopValueKind::kNone || std::memchr(value, '\0', kDesktopBufferSize) == nullptr)
+    return std::string();
   std::string folder;
-  if (read.type == platform::kRegistryText)
+  if (kind == platform::DesktopValueKind::kText)
     folder = value;
-  else if (read.type == platform::kRegistryExpandableText)
+  else if (kind == platform::DesktopValueKind::kExpandableText)
     folder = platform::expandEnvironmentText(value);
-  if (folder.size() > kDesktopBufferSize - 1 || !isAbsolutePath(folder)) return std::string();
+  if (folder.size() > kDesktopBufferSize - 1 || !platform::isAbsolutePath(folder)) return std::string();
   return folder;
 }
 
@@ -109,7 +97,8 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
   const std::string desktop = getDesktopFolder();
   if (desktop.empty()) return kNoDesktop;
 
-  const std::string base = desktop + (desktop.back() == '\\' ? "" : "\\") + name;
+  const bool endsInSeparator = desktop.back() == platform::kPathSeparator;
+  const std::string base = desktop + (endsInSeparator ? "" : std::string(1, platform::kPathSeparator)) + name;
   if (base.size() + std::strlen(kLongestSuffix) + std::strlen(kExtension) + 1 > platform::kMaxPath)
     return platform::kErrorFilenameExceedsRange;
 

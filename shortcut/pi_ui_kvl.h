@@ -16,6 +16,10 @@
 
 #include "tmquivw/pi_string.h"
 
+// Visible outside a shared object built with hidden visibility (ELF); PE exports come from the
+// .def file alone.
+#pragma GCC visibility push(default)
+
 class PiUiKVL {
  public:
   PiUiKVL() noexcept;                                  // every text empty, default view 1
@@ -78,6 +82,8 @@ class PiUiKVL {
   PiString otherViewMenu_;
   PiString emulatorProfile_;
 };
+
+#pragma GCC visibility pop
 
 #if defined(__i386__) && defined(__MINGW32__)
 // The size other modules were built against (g++ 12, 32-bit Windows): the table pointer, six

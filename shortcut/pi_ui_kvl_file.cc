@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/limits.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::string profileFilePath(const char* path) {
   if (*path == '\0') return std::string();
   if (std::strpbrk(path, "\\/:") != nullptr) return path;
   const std::string windowsFolder = platform::windowsDirectory();
-  return windowsFolder.empty() ? std::string() : windowsFolder + "\\" + path;
+  return windowsFolder.empty() ? std::string() : windowsFolder + platform::kPathSeparator + path;
 }
 
 // Whether the private-profile operations could be handed a path longer than the platform takes

@@ -26,8 +26,9 @@ constexpr char kPrivateFolderMarker[] = "PRIVATE";
 constexpr char kStartSwitch[] = " /HV";
 constexpr char kStartSwitchText[] = "/HV";
 
-// Below the emulator directory (plain concatenation): the template of new per-system profiles.
-constexpr char kPrivateDefaultProfile[] = "\\PRIVATE\\TMQ_TEMP.WS";
+// Below the emulator directory, in its folder kPrivateFolderMarker: the template of new
+// per-system profiles. The directory, a separator, the folder, a separator and the name.
+constexpr char kPrivateDefaultProfileName[] = "TMQ_TEMP.WS";
 
 // The emulator versions that this module supports, by version number (the record's first two
 // characters, decimal), and the workstation profile version each takes.

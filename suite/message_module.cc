@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/paths.h"
 #include "suite/tmqcore.h"
 
 namespace tmquivw {
@@ -19,10 +20,10 @@ MessageModule loadMessageModule() {
   if (tmqGetMessageModuleDirectory(path, &size) == 0) {
     const void* terminator = std::memchr(path, '\0', sizeof path);
     const size_t length = terminator ? static_cast<const char*>(terminator) - path : sizeof path;
-    // The folder, a backslash, the name and the terminator must fit; a path that would not is
+    // The folder, a separator, the name and the terminator must fit; a path that would not is
     // one we cannot load.
     if (length + 1 + sizeof kMessageModuleName > sizeof path) return MessageModule();
-    path[length] = '\\';
+    path[length] = platform::kPathSeparator;
     std::memcpy(path + length + 1, kMessageModuleName, sizeof kMessageModuleName);
   } else {
     std::memset(path, 0, sizeof path);

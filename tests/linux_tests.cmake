@@ -17,3 +17,18 @@ target_compile_definitions(command_line_test PRIVATE TMQ_COMMAND_LINE_CASES="${T
 tmq_add_linux_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(resources_posix_test PRIVATE TMQ_WINDOWS_BUILD_DIR="${TMQ_WINDOWS_BUILD_DIR}")
 tmq_add_linux_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
+# It starts copies of the probe, which reports how it was started.
+add_executable(process_probe support/process_probe.cc)
+tmq_add_linux_test(process_posix_test SOURCES process_posix_test.cc LIBRARIES tmq_platform)
+target_compile_definitions(process_posix_test PRIVATE TMQ_PROCESS_PROBE="$<TARGET_FILE:process_probe>")
+add_dependencies(process_posix_test process_probe)
+# It mounts a small tmpfs for the full disk when it may.
+tmq_add_linux_test(files_posix_test SOURCES files_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_linux_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_linux_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_linux_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
+# It reads the built libtmquivw.so's dynamic symbols and compares them with the .def files.
+tmq_add_linux_test(elf_exports_test SOURCES elf_exports_test.cc)
+target_compile_definitions(elf_exports_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
+  TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(elf_exports_test tmquivw)

@@ -13,6 +13,7 @@
 #include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/limits.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -43,6 +44,13 @@ bool putPath(char* buffer, const std::string& text) {
 }
 
 bool terminatedPath(const char* buffer) { return std::memchr(buffer, '\0', kProfilePathSize) != nullptr; }
+
+// The emulator's template of new profiles, below its directory (plain concatenation, so a
+// directory that ends in a separator gives two).
+std::string privateDefaultProfile(const std::string& emulatorDirectory) {
+  return emulatorDirectory + platform::kPathSeparator + emulator::kPrivateFolderMarker + platform::kPathSeparator +
+         emulator::kPrivateDefaultProfileName;
+}
 
 // Gives a just copied or written profile the secured Telnet port when the system object asks
 // for it. The system object, when it opens, is always called once and released once.
@@ -139,7 +147,7 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   if (!usableProfileFolder(profileDirectory, systemName)) return std::nullopt;
 
   const bool templateIsDefaultFile = profileType == kDefaultProfileIsTemplate;
-  if (!templateIsDefaultFile && !putPath(profilePath, emulatorDirectory + emulator::kPrivateDefaultProfile))
+  if (!templateIsDefaultFile && !putPath(profilePath, privateDefaultProfile(emulatorDirectory)))
     return std::nullopt;
 
   tmquivw::writeTraceLine(" startLmrTerm :  prf:", configured.length() == 0 ? "NULL" : configured.text(), "  file:",
@@ -183,7 +191,7 @@ bool isWholePathPart(const std::string& path, std::string::size_type position, s
 
 // The folder part of the session program's path: the upper-cased emulator directory, cut before
 // a folder named "PRIVATE" (a whole part of the path, not a text that holds the word) or
-// completed with a backslash. Empty for no directory, and for one that the cut leaves empty.
+// completed with a separator. Empty for no directory, and for one that the cut leaves empty.
 std::string sessionFolder(std::string directory) {
   if (directory.empty()) return directory;
   platform::toUpperCase(directory);
@@ -193,8 +201,8 @@ std::string sessionFolder(std::string directory) {
     privateFolder = directory.find(marker, privateFolder + 1);
   if (privateFolder != std::string::npos)
     directory.erase(privateFolder);
-  else if (directory.back() != '\\')
-    directory += '\\';
+  else if (directory.back() != platform::kPathSeparator)
+    directory += platform::kPathSeparator;
   return directory;
 }
 

@@ -1,0 +1,25 @@
+// The current user's desktop folder, as the platform records it.
+//
+// On Windows: the per-user "Shell Folders" value "Desktop" in the registry
+// (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders). On POSIX:
+// XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), as
+// xdg-user-dirs writes it ("$HOME/…" or "/…" in double quotes, the last one counting), else
+// $HOME/Desktop; a folder that does not exist there counts as none.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+enum class DesktopValueKind {
+  kNone,            // nothing recorded, or too long for the buffer
+  kText,            // the folder's path
+  kExpandableText,  // a path with %NAME% references to expand
+  kOther,           // recorded as something that is no text
+};
+
+// Reads the recorded value into `buffer` of `size` bytes. The buffer holds the value, with its
+// terminator when the record has one, for every kind but kNone, when it is left as it was.
+DesktopValueKind readDesktopFolderValue(char* buffer, uint32_t size);
+
+}  // namespace platform

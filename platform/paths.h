@@ -1,0 +1,16 @@
+// Paths as the platform spells them.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// What separates the parts of a path that the module builds: '\' on Windows, '/' on POSIX. A
+// path that a caller or a stored file hands in is passed on as it stands.
+extern const char kPathSeparator;
+
+// Whether `path` names its place independently of the current drive and directory: on Windows a
+// drive letter, a colon and a backslash, or \\server\share; on POSIX a path that starts with '/'.
+bool isAbsolutePath(const std::string& path);
+
+}  // namespace platform

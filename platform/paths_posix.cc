@@ -1,0 +1,9 @@
+#include "platform/paths.h"
+
+namespace platform {
+
+const char kPathSeparator = '/';
+
+bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+// The Open dialog on Linux: zenity's file selection, asked with the request's title, folder and
+// filters (the one in force first), its answer taken only when it fits. A stand-in zenity on
+// PATH records its arguments and answers as told, so that every rule shows without a display;
+// the real dialog under Xvfb is not driven yet.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFilters[] = "All files\0*.*\0Program files\0*.exe;*.bat; *.com\0";
+
+class DialogPosix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dialog_posix_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* display = std::getenv("DISPLAY");
+    savedDisplay_ = display ? display : "";
+    fs::create_directory(folder_ + "/bin");
+    std::ofstream(folder_ + "/bin/zenity") << "#!/bin/sh\n"
+                                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$TMQ_DIALOG_LOG\"\n"
+                                              "printf '%s' \"$TMQ_DIALOG_ANSWER\"\n"
+                                              "exit \"$TMQ_DIALOG_STATUS\"\n";
+    fs::permissions(folder_ + "/bin/zenity", fs::perms::owner_all);
+    setenv("PATH", (folder_ + "/bin:/usr/bin:/bin").c_str(), 1);
+    setenv("DISPLAY", ":4242", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("TMQ_DIALOG_LOG", log().c_str(), 1);
+    answer("", 1);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    if (savedDisplay_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", savedDisplay_.c_str(), 1);
+    fs::remove_all(folder_);
+  }
+
+  std::string log() const { return folder_ + "/dialog.log"; }
+  void answer(const std::string& printed, int status) {
+    setenv("TMQ_DIALOG_ANSWER", printed.c_str(), 1);
+    setenv("TMQ_DIALOG_STATUS", std::to_string(status).c_str(), 1);
+  }
+  std::vector<std::string> dialogArguments() const {
+    std::vector<std::string> lines;
+    std::ifstream input(log());
+    for (std::string line; std::getline(input, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The request browseForProgram makes, into `file_`, filled with a pattern first.
+  platform::OpenDialogRequest request(uint32_t fileSize = sizeof file_) {
+    std::memset(file_, 'Z', sizeof file_);
+    platform::OpenDialogRequest dialog;
+    dialog.filter = kFilters;
+    dialog.filterIndex = 2;
+    dialog.file = file_;
+    dialog.fileSize = fileSize;
+    dialog.initialDirectory = "/opt/suite";
+    dialog.title = "Pick a program";
+    dialog.flags = platform::kDialogFileMustExist | platform::kDialogHideReadOnly;
+    return dialog;
+  }
+
+  std::string folder_;
+  std::string savedPath_;
+  std::string savedDisplay_;
+  char file_[300];
+};
+
+TEST_F(DialogPosix, AsksWithTheTitleTheFolderAndTheFilterInForceFirst) {
+  answer("/opt/suite/bin/tool\n", 0);
+  EXPECT_TRUE(platform::showOpenDialog(request()));
+  EXPECT_STREQ(file_, "/opt/suite/bin/tool");
+  EXPECT_EQ(dialogArguments(), (std::vector<std::string>{"--file-selection", "--title=Pick a program",
+                                                          "--filename=/opt/suite/",
+                                                          "--file-filter=Program files | *.exe *.bat *.com",
+                                                          "--file-filter=All files | *"}));
+
+  // With the first filter in force, and no title or folder: the dialog's own.
+  platform::OpenDialogRequest first = request();
+  first.filterIndex = 1;
+  first.title = nullptr;
+  first.initialDirectory = nullptr;
+  EXPECT_TRUE(platform::showOpenDialog(first));
+  EXPECT_EQ(dialogArguments(), (std::vector<std::string>{"--file-selection", "--file-filter=All files | *",
+                                                          "--file-filter=Program files | *.exe *.bat *.com"}));
+}
+
+TEST_F(DialogPosix, ATitleOrFilterIsOneArgumentWhateverItHolds) {
+  answer("/x", 0);
+  platform::OpenDialogRequest odd = request();
+  odd.title = "--help --title=x; $(touch nope)";
+  odd.filter = "A | B\0*.txt\0\0";
+  odd.filterIndex = 7;  // beyond the list: the first
+  EXPECT_TRUE(platform::showOpenDialog(odd));
+  EXPECT_EQ(dialogArguments(),
+            (std::vector<std::string>{"--file-selection", "--title=--help --title=x; $(touch nope)",
+                                      "--filename=/opt/suite/", "--file-filter=A   B | *.txt"}));
+  EXPECT_FALSE(fs::exists("nope"));
+}
+
+TEST_F(DialogPosix, NoChoiceGivesFalseAndTheEmptyBuffer) {
+  struct Case {
+    const char* what;
+    std::string printed;
+    int status;
+    uint32_t fileSize;
+  };
+  const Case cases[] = {
+      {"cancelled or closed", "", 1, 300},
+      {"an answer with a failure", "/x/y", 1, 300},
+      {"an empty answer", "\n", 0, 300},
+      {"a path that does not fit", std::string(260, 'p'), 0, 260},
+      {"a path of two lines", "/a\n/b\n", 0, 300},
+  };
+  for (const Case& c : cases) {
+    answer(c.printed, c.status);
+    EXPECT_FALSE(platform::showOpenDialog(request(c.fileSize))) << c.what;
+    EXPECT_EQ(file_[0], '\0') << c.what;
+    EXPECT_EQ(file_[1], 'Z') << c.what << ": more than the first byte written";
+  }
+  answer(std::string(259, 'p'), 0);
+  EXPECT_TRUE(platform::showOpenDialog(request(260))) << "a path that just fits";
+  EXPECT_EQ(std::strlen(file_), 259u);
+}
+
+TEST_F(DialogPosix, WithoutADisplayOrZenityNothingIsShownOrWaitedFor) {
+  answer("/x", 0);
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(platform::showOpenDialog(request()));
+  EXPECT_EQ(file_[0], '\0');
+  setenv("DISPLAY", ":4242", 1);
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_FALSE(platform::showOpenDialog(request()));
+  EXPECT_EQ(file_[0], '\0');
+  EXPECT_FALSE(fs::exists(log())) << "a dialog was started";
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace

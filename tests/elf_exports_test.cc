@@ -1,0 +1,169 @@
+// libtmquivw.so binds by name: its dynamic symbol table, read from the built file, defines
+// exactly the entries of module/tmquivw.def (the virtual-function table as data, the rest as
+// code) and nothing else; what it leaves undefined for the suite's libraries is what their .def
+// files export; its SONAME, run path and runtime are those of the build's promise.
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+  std::ifstream input(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << input.rdbuf();
+  return bytes.str();
+}
+
+struct DefEntry {
+  std::string name;
+  bool data;
+};
+
+// The EXPORTS of a .def file: "name @number [NONAME] [DATA]", comments after ";".
+std::vector<DefEntry> defExports(const std::string& path) {
+  std::istringstream text(readBytes(path));
+  std::vector<DefEntry> entries;
+  bool inExports = false;
+  const std::regex exportLine(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s+@[0-9]+((\s+(NONAME|DATA))*)\s*$)");
+  for (std::string line; std::getline(text, line);) {
+    line = line.substr(0, line.find(';'));
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (line.rfind("EXPORTS", 0) == 0) {
+      inExports = true;
+      continue;
+    }
+    std::smatch match;
+    if (!inExports) continue;
+    EXPECT_TRUE(std::regex_match(line, match, exportLine)) << path << ": " << line;
+    entries.push_back({match[1], match[2].str().find("DATA") != std::string::npos});
+  }
+  return entries;
+}
+
+struct DynamicSymbol {
+  std::string name;
+  bool defined;
+  unsigned type;     // STT_*
+  bool versioned;    // bound to a version of another library (libc's GLIBC_*)
+  bool weak;
+};
+
+struct SharedObject {
+  std::vector<DynamicSymbol> symbols;
+  std::vector<std::string> needed;
+  std::string soname;
+  std::string runpath;
+};
+
+// Reads a 64-bit little-endian ELF shared object's dynamic symbols and dynamic section; every
+// offset is checked against the file.
+SharedObject readSharedObject(const std::string& bytes) {
+  SharedObject object;
+  const auto fits = [&bytes](uint64_t offset, uint64_t size) {
+    return offset <= bytes.size() && size <= bytes.size() - offset;
+  };
+  Elf64_Ehdr header;
+  if (!fits(0, sizeof header)) return object;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+      header.e_type != ET_DYN || header.e_shentsize != sizeof(Elf64_Shdr) ||
+      !fits(header.e_shoff, uint64_t{header.e_shnum} * sizeof(Elf64_Shdr)))
+    return object;
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  std::memcpy(sections.data(), bytes.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+  const auto text = [&](const Elf64_Shdr& strings, uint64_t offset) {
+    if (offset >= strings.sh_size || !fits(strings.sh_offset, strings.sh_size)) return std::string();
+    const char* start = bytes.data() + strings.sh_offset + offset;
+    return std::string(start, strnlen(start, strings.sh_size - offset));
+  };
+  const Elf64_Shdr* versions = nullptr;
+  for (const Elf64_Shdr& section : sections)
+    if (section.sh_type == SHT_GNU_versym) versions = &section;
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_link >= sections.size() || !fits(section.sh_offset, section.sh_size)) continue;
+    const Elf64_Shdr& strings = sections[section.sh_link];
+    if (section.sh_type == SHT_DYNSYM) {
+      for (uint64_t i = 1; i < section.sh_size / sizeof(Elf64_Sym); ++i) {
+        Elf64_Sym symbol;
+        std::memcpy(&symbol, bytes.data() + section.sh_offset + i * sizeof symbol, sizeof symbol);
+        uint16_t version = 1;
+        if (versions != nullptr && fits(versions->sh_offset + i * 2, 2))
+          std::memcpy(&version, bytes.data() + versions->sh_offset + i * 2, 2);
+        object.symbols.push_back({text(strings, symbol.st_name), symbol.st_shndx != SHN_UNDEF,
+                                  ELF64_ST_TYPE(symbol.st_info), (version & 0x7fff) >= 2,
+                                  ELF64_ST_BIND(symbol.st_info) == STB_WEAK});
+      }
+    } else if (section.sh_type == SHT_DYNAMIC) {
+      for (uint64_t i = 0; i < section.sh_size / sizeof(Elf64_Dyn); ++i) {
+        Elf64_Dyn entry;
+        std::memcpy(&entry, bytes.data() + section.sh_offset + i * sizeof entry, sizeof entry);
+        if (entry.d_tag == DT_NEEDED) object.needed.push_back(text(strings, entry.d_un.d_val));
+        if (entry.d_tag == DT_SONAME) object.soname = text(strings, entry.d_un.d_val);
+        if (entry.d_tag == DT_RUNPATH) object.runpath = text(strings, entry.d_un.d_val);
+      }
+    }
+  }
+  return object;
+}
+
+class ElfExports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    object_ = readSharedObject(readBytes(TMQ_MODULE_FILE));
+    ASSERT_FALSE(object_.symbols.empty()) << "no dynamic symbols read from " << TMQ_MODULE_FILE;
+  }
+  SharedObject object_;
+};
+
+TEST_F(ElfExports, DefinesExactlyTheEntriesOfTheDefFile) {
+  const std::vector<DefEntry> entries = defExports(TMQ_SOURCE_DIR "/module/tmquivw.def");
+  ASSERT_FALSE(entries.empty()) << "no exports read from the .def file";
+  std::set<std::string> expected;
+  for (const DefEntry& entry : entries) {
+    expected.insert(entry.name);
+    const auto found = std::find_if(object_.symbols.begin(), object_.symbols.end(),
+                                    [&entry](const DynamicSymbol& symbol) { return symbol.name == entry.name; });
+    if (found == object_.symbols.end() || !found->defined) {
+      ADD_FAILURE() << entry.name << " of the .def file is not defined by the module";
+      continue;
+    }
+    EXPECT_EQ(found->type, entry.data ? unsigned{STT_OBJECT} : unsigned{STT_FUNC}) << entry.name;
+  }
+  for (const DynamicSymbol& symbol : object_.symbols)
+    EXPECT_TRUE(!symbol.defined || expected.count(symbol.name)) << symbol.name << " is exported, not in the .def";
+}
+
+TEST_F(ElfExports, LeavesUndefinedOnlyWhatTheSuitesLibrariesExport) {
+  std::set<std::string> suite;
+  for (const char* def : {"/suite/tmqcore.def", "/suite/tmqad1.def"})
+    for (const DefEntry& entry : defExports(std::string(TMQ_SOURCE_DIR) + def)) suite.insert(entry.name);
+  size_t fromSuite = 0;
+  for (const DynamicSymbol& symbol : object_.symbols) {
+    // The C library's symbols carry its version; weak ones are the toolchain's optional hooks.
+    if (symbol.defined || symbol.versioned || symbol.weak) continue;
+    EXPECT_TRUE(suite.count(symbol.name)) << symbol.name << " is needed, and no suite library exports it";
+    ++fromSuite;
+  }
+  EXPECT_GT(fromSuite, 0u) << "the module calls the core library";
+}
+
+TEST_F(ElfExports, CarriesItsNameRunPathAndOwnRuntime) {
+  EXPECT_EQ(object_.soname, "libtmquivw.so.1");
+  EXPECT_EQ(object_.runpath, "$ORIGIN");
+  for (const std::string& library : object_.needed) {
+    EXPECT_EQ(library.find("libstdc++"), std::string::npos) << library;
+    EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
+  }
+}
+
+}  // namespace
