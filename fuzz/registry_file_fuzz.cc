@@ -1,7 +1,7 @@
 // The registry-file reader on arbitrary file bytes, through the POSIX backend's query: a read into
-// an exact-size heap buffer of 0 to 600 bytes succeeds exactly when the value fits, writes only
-// the value's bytes and leaves the rest of the buffer as it was; it reports what the reader
-// found, type and bytes. A text value written in quotes comes from the file: the file with its
+// an exact-size heap buffer of 1 to 600 bytes succeeds exactly when the value fits, writes only
+// the value's bytes and leaves the rest of the buffer as it was; it, and a read without a buffer,
+// reports what the reader found, type, size and bytes. A text value written in quotes comes from the file: the file with its
 // escapes \\ and \" resolved holds the value between two double quotes.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
@@ -132,31 +132,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* valueName = name ? name->c_str() : nullptr;
 
   registryFile.write(file);
-  const platform::RegistryRead sizeOnly =
-      platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, nullptr, 0);
   const std::unique_ptr<char[]> buffer(new char[bufferSize]);
   std::memset(buffer.get(), kPattern, bufferSize);
+  // No buffer (size 0) asks for the size alone.
+  char* const target = bufferSize == 0 ? nullptr : buffer.get();
   const platform::RegistryRead read =
-      platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, buffer.get(), bufferSize);
-
-  FUZZ_REQUIRE(read.keyOpened == sizeOnly.keyOpened);
-  FUZZ_REQUIRE(read.valueRead == (sizeOnly.valueRead && sizeOnly.dataSize <= bufferSize));
-  FUZZ_REQUIRE(!sizeOnly.valueRead || sizeOnly.keyOpened);
-  const uint32_t written = read.valueRead ? read.dataSize : 0;
-  if (read.valueRead) FUZZ_REQUIRE(read.dataSize == sizeOnly.dataSize && read.type == sizeOnly.type);
-  for (uint32_t i = written; i < bufferSize; ++i) FUZZ_REQUIRE(static_cast<unsigned char>(buffer[i]) == kPattern);
+      platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, target, bufferSize);
 
   // An export from a 64-bit machine may answer a machine's Software key from its WOW6432Node
-  // copy; every other query reports what the reader finds in the file.
+  // copy: there the query's own answer without a buffer is what a read must agree with; every
+  // other query reports what the reader finds in the file.
   const platform::RegistryFileLookup found = platform::findRegistryFileValue(file, root, key, valueName);
+  platform::RegistryRead expected;
   if (found.keyFound || root == RegistryRoot::CurrentUser || !startsWithSoftware(key)) {
-    FUZZ_REQUIRE(sizeOnly.keyOpened == (found.keyFound || key.empty()));
-    FUZZ_REQUIRE(sizeOnly.valueRead == found.value.has_value());
-    if (found.value && read.valueRead) {
-      FUZZ_REQUIRE(read.type == found.value->type);
-      FUZZ_REQUIRE(std::string(buffer.get(), read.dataSize) == found.value->data);
+    expected.keyOpened = found.keyFound || key.empty();
+    expected.valueRead = expected.keyOpened && found.value.has_value();
+    if (expected.valueRead) {
+      expected.dataSize = static_cast<uint32_t>(found.value->data.size());
+      expected.type = found.value->type;
     }
+  } else {
+    expected = platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, nullptr, 0);
   }
+
+  FUZZ_REQUIRE(read.keyOpened == expected.keyOpened);
+  FUZZ_REQUIRE(read.valueRead == (expected.valueRead && (target == nullptr || expected.dataSize <= bufferSize)));
+  if (read.valueRead) {
+    FUZZ_REQUIRE(read.dataSize == expected.dataSize && read.type == expected.type);
+    if (found.value && target) FUZZ_REQUIRE(std::string(target, read.dataSize) == found.value->data);
+  }
+  const uint32_t written = read.valueRead && target ? read.dataSize : 0;
+  for (uint32_t i = written; i < bufferSize; ++i) FUZZ_REQUIRE(static_cast<unsigned char>(buffer[i]) == kPattern);
 
   if (found.value && found.value->type == platform::kRegistryText && !holdsTextAsBytes(text)) {
     const std::string& stored = found.value->data;

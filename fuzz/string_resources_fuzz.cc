@@ -83,22 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // it, so that the built library itself is a seed.
   const auto lastByte = [&](size_t back) { return size > back ? static_cast<unsigned char>(data[size - 1 - back]) : 0; };
   const uint32_t fromFile = static_cast<uint32_t>(lastByte(0) | lastByte(1) << 8 | lastByte(2) << 16 | lastByte(3) << 24);
-  // The message module's strings, their block's neighbours, the first and last identifiers, one
-  // with high bits that the platform drops, and one of the file.
-  const uint32_t ids[] = {1300, 1301, 1302, 1303, 1304, 1295, 1305, 1311, 1312, 0, 0xFFFF, 0x10000 + 1300, fromFile};
+  // The message module's strings, their block's neighbours, the first and last identifiers and
+  // one of the file.
+  const uint32_t ids[] = {1300, 1301, 1302, 1303, 1304, 1295, 1305, 1311, 1312, 0, 0xFFFF, fromFile};
   for (size_t i = 0; i < std::size(ids); ++i) {
     const std::optional<std::string> whole = platform::findStringResource(image, ids[i]);
-    if (whole) FUZZ_REQUIRE(isValidUtf8(*whole));
-    const int lengthAround = whole ? static_cast<int>(whole->size()) : 0;
+    const int randomSize = 1 + lastByte(4 + i) % kLargestBuffer;
+    if (!whole) {
+      requireLoaded(image, ids[i], randomSize, whole);
+      continue;
+    }
+    FUZZ_REQUIRE(isValidUtf8(*whole));
+    // The platform takes an identifier's low 16 bits.
+    FUZZ_REQUIRE(platform::findStringResource(image, ids[i] | 0x10000) == whole);
     // Cuts inside and around the last characters, and one size of the file.
-    const int sizes[] = {1,
-                         2,
-                         lengthAround - 2,
-                         lengthAround - 1,
-                         lengthAround,
-                         lengthAround + 1,
-                         1 + lastByte(4 + i) % kLargestBuffer,
-                         kLargestBuffer};
+    const int length = static_cast<int>(whole->size());
+    const int sizes[] = {1, 2, length - 2, length - 1, length, length + 1, randomSize, kLargestBuffer};
     for (const int bufferSize : sizes)
       if (bufferSize >= 1 && bufferSize <= kLargestBuffer) requireLoaded(image, ids[i], bufferSize, whole);
   }
