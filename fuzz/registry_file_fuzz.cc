@@ -6,6 +6,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -97,22 +99,28 @@ bool holdsTextAsBytes(const std::string& text) {
 
 bool startsWithSoftware(const std::string& path) { return strncasecmp(path.c_str(), "Software\\", 9) == 0; }
 
-class RegistryFileInPrivateFolder {
+// The file the query reads, in memory and nameless, so that no run leaves one behind (libFuzzer
+// may end a run without the destructors).
+class RegistryFileInMemory {
  public:
-  RegistryFileInPrivateFolder() : path_(folder_.path() + "/registry.reg") {
-    setenv("TMQ_REGISTRY_FILE", path_.c_str(), 1);
+  RegistryFileInMemory() : descriptor_(memfd_create("registry.reg", MFD_CLOEXEC)) {
+    if (descriptor_ < 0) fuzz::failProperty("a file in memory could be made", __FILE__, __LINE__);
+    setenv("TMQ_REGISTRY_FILE", ("/proc/self/fd/" + std::to_string(descriptor_)).c_str(), 1);
   }
-  void write(const std::string& bytes) const { fuzz::writeFileBytes(path_, bytes); }
+  void write(const std::string& bytes) const {
+    if (ftruncate(descriptor_, 0) != 0 ||
+        pwrite(descriptor_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+      fuzz::failProperty("the registry file could be written", __FILE__, __LINE__);
+  }
 
  private:
-  fuzz::PrivateFolder folder_;
-  std::string path_;
+  int descriptor_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const RegistryFileInPrivateFolder registryFile;
+  static const RegistryFileInMemory registryFile;
   FuzzedDataProvider input(data, size);
   const RegistryRoot root = input.ConsumeBool() ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
   const uint32_t bufferSize = input.ConsumeIntegralInRange<uint32_t>(0, kLargestBuffer);
