@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seed corpora under fuzz/corpus/: the INI cases of tests/data/ini_cases.txt, a
-shortcut file as the module writes it, and the edge cases of the string type and the name check,
-each laid out as the targets read their input with FuzzedDataProvider (texts from the front,
-each ended by a backslash and another byte; numbers and flags from the back)."""
+shortcut file as the module writes it, the edge cases of the string type and the name check, the
+registry tests' files and a registry editor's export, the message module (a copy of the built
+TMQCOMSG.DLL, its truncations and strings with wider characters) and the command lines of
+tests/data/command_line_cases.txt, each laid out as the targets read their input with
+FuzzedDataProvider (texts from the front, each ended by a backslash and another byte; numbers and
+flags from the back; the rest of the front as the file)."""
 import hashlib
 import os
 import re
@@ -28,6 +31,9 @@ class Seed:
 
     def flag(self, value):
         self.back.append(1 if value else 0)
+
+    def raw(self, value):
+        self.front += value
 
     def bytes(self):
         return bytes(self.front) + bytes(reversed(self.back))
@@ -155,8 +161,107 @@ def shortcut_name_seeds():
         save("shortcut_name", name)
 
 
+REG_KEY = "[HKEY_LOCAL_MACHINE\\Software\\Zyntor\\Lumaret\\CurrentVersion\\Installation Directory]\r\n"
+REG_HEADER = "Windows Registry Editor Version 5.00\r\n\r\n"
+
+# An export as the registry editor writes it: the emulator's keys, a user's shell folders, the
+# kinds of data, a continued hex line and a deletion.
+REG_EXPORT = REG_HEADER + """[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zyntor\\Lumaret\\CurrentVersion]
+"ProductName"="Lumaret \\"Client\\" 5.7"
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zyntor\\Lumaret\\CurrentVersion\\Installation Directory]
+@="C:\\\\Program Files\\\\Zyntor\\\\Lumaret\\\\"
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zyntor\\Lumaret\\CurrentVersion\\VersionNumber]
+@="57"
+"Build"=dword:0000012c
+"Flags"=hex:01,00,ff
+
+[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]
+"Desktop"=hex(2):25,00,55,00,53,00,45,00,52,00,50,00,52,00,4f,00,46,00,49,00,4c,00,\\
+  45,00,25,00,5c,00,44,00,65,00,73,00,6b,00,74,00,6f,00,70,00,00,00
+"Personal"="C:\\\\Users\\\\u\\\\Documents"
+
+[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]
+"Desktop"="C:\\\\Users\\\\u\\\\Desktop"
+"Old"=-
+
+[-HKEY_CURRENT_USER\\Software\\Zyntor\\Old]
+""".replace("\n", "\r\n")
+
+# The files of tests/registry_posix_test.cc, each a header and a body.
+REG_BODIES = [
+    REG_KEY + '@="C:\\\\Emu"\r\n',
+    REG_KEY + '"a\\"b"="v"\r\n@ =  "a\\"b\\nc"  \r\n',
+    REG_KEY + '@=dword:1a\r\n"Next"=hex(b):01,00,00,00,00,00,00,00\r\n',
+    REG_KEY + '@=hex(1):43,00,\\\r\n  3a,00,\\\r\n  00,00\r\n"Next"="n"\r\n',
+    REG_KEY + '@="v"\r\n[-HKEY_LOCAL_MACHINE\\Software\\Zyntor]\r\n' + REG_KEY + '@=-\r\n',
+    REG_KEY + '@="v\r\n@="v" x\r\n@=hex:01,,02\r\n@=hex(2)01\r\n@=hex:01,\\',
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\Lumaret]\r\n@=\"32-bit view\"\r\n",
+]
+
+
+def registry_seeds():
+    def seed(file, root_machine=True, size=260, key_choice=1, name_choice=0, key=b"", name=b""):
+        s = Seed()
+        s.flag(root_machine)
+        s.number(0, 600, size)
+        s.number(0, 255, key_choice)
+        s.number(0, 255, name_choice)
+        if key_choice == 0:
+            s.text(key)
+        if name_choice == 1:
+            s.text(name)
+        s.raw(file)
+        save("registry_file", s.bytes())
+
+    for body in REG_BODIES:
+        seed((REG_HEADER + body).encode("latin-1"))
+        seed((REG_HEADER + body).encode("latin-1"), size=4, name_choice=2)
+    export = REG_EXPORT.encode("latin-1")
+    seed(export, key_choice=2, name_choice=2)
+    seed(export, key_choice=3, size=3)
+    seed(export, root_machine=False, key_choice=4, name_choice=2)
+    seed(b"\xff\xfe" + REG_EXPORT.replace("5.7", "5.7 \u00e9").encode("utf-16-le"), key_choice=1, name_choice=2)
+    seed(("REGEDIT4\r\n" + REG_BODIES[3]).encode("latin-1"), key_choice=0,
+         key=b"Software\\Zyntor\\Lumaret\\CurrentVersion\\Installation Directory")
+    seed(("REGEDIT4\r\n" + REG_BODIES[6]).encode("latin-1"), key_choice=0, key=b"Software\\Zyntor\\Lumaret")
+
+
+def string_resources_seeds():
+    folder = os.path.join(FUZZ, "corpus", "string_resources")
+    copy = os.path.join(folder, "TMQCOMSG.DLL")
+    built = os.path.join(ROOT, "build", "product", "bin", "TMQCOMSG.DLL")
+    os.makedirs(folder, exist_ok=True)
+    if os.path.exists(built):
+        with open(built, "rb") as source, open(copy, "wb") as out:
+            out.write(source.read())
+    with open(copy, "rb") as source:
+        library = source.read()
+    strings = library.find("All files".encode("utf-16-le"))
+    for length in (0x40, 0x200, strings - 64, strings + 10, len(library.rstrip(b"\0")) - 1):
+        save("string_resources", library[:length])
+    # Wider characters in "All files": two, three and four UTF-8 bytes, and a lone surrogate.
+    for offset, units in ((0, "\u00e9"), (2, "\u20ac"), (12, "\U0001f600"), (16, "\ud800")):
+        wide = units.encode("utf-16-le", "surrogatepass")
+        save("string_resources", library[:strings + offset] + wide + library[strings + offset + len(wide):])
+
+
+def command_line_seeds():
+    with open(os.path.join(ROOT, "tests", "data", "command_line_cases.txt"), encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if not line.startswith("#"):
+                save("command_line", line.replace("<TAB>", "\t").encode("utf-8"))
+    save("command_line", b'prog "a b"\0 "after the terminator')
+    save("command_line", b'"C:\\Program Files\\x.exe"\0a\0\\"b\0')
+
+
 if __name__ == "__main__":
     ini_engine_seeds()
     ini_compose_seeds()
     pi_string_seeds()
     shortcut_name_seeds()
+    registry_seeds()
+    string_resources_seeds()
+    command_line_seeds()

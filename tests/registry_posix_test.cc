@@ -239,7 +239,7 @@ TEST_F(RegistryPosix, OneNamedFileForBothRoots) {
 TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
   setenv("TMQ_REGISTRY_FILE",
          install("single", "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"abc\"\r\n\"Empty\"=\"\"\r\n"
-                           "\"Number\"=dword:00000039\r\n")
+                           "\"Number\"=dword:00000039\r\n\"Expand\"=hex(2):25,00,00,00\r\n")
              .c_str(),
          1);
   const struct {
@@ -248,16 +248,18 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
     uint32_t size;
     bool read;
     uint32_t dataSize;
+    uint32_t type;
     const char* stored;
   } cases[] = {
-      {nullptr, platform::kRegistryRead, 4, true, 4, "abc\0"},
-      {nullptr, platform::kRegistryQueryValue, 5, true, 4, "abc\0"},
-      {nullptr, platform::kRegistryRead, 3, false, 0, ""},
-      {nullptr, platform::kRegistryRead, 0, false, 0, ""},
-      {nullptr, 0, 260, false, 0, ""},
-      {"Empty", platform::kRegistryRead, 1, true, 1, "\0"},
-      {"Number", platform::kRegistryRead, 260, true, 4, "9\0\0\0"},
-      {"Missing", platform::kRegistryRead, 260, false, 0, ""},
+      {nullptr, platform::kRegistryRead, 4, true, 4, 1, "abc\0"},
+      {nullptr, platform::kRegistryQueryValue, 5, true, 4, 1, "abc\0"},
+      {nullptr, platform::kRegistryRead, 3, false, 0, 0, ""},
+      {nullptr, platform::kRegistryRead, 0, false, 0, 0, ""},
+      {nullptr, 0, 260, false, 0, 0, ""},
+      {"Empty", platform::kRegistryRead, 1, true, 1, 1, "\0"},
+      {"Number", platform::kRegistryRead, 260, true, 4, 4, "9\0\0\0"},
+      {"Expand", platform::kRegistryRead, 260, true, 2, 2, "%\0"},
+      {"Missing", platform::kRegistryRead, 260, false, 0, 0, ""},
   };
   for (const auto& c : cases) {
     char buffer[8];
@@ -268,6 +270,7 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
     EXPECT_TRUE(result.keyOpened) << what;
     EXPECT_EQ(result.valueRead, c.read) << what;
     EXPECT_EQ(result.dataSize, c.dataSize) << what;
+    EXPECT_EQ(result.type, c.type) << what << ": the value's type, as the query reports it";
     EXPECT_EQ(std::string(buffer, c.dataSize), std::string(c.stored, c.dataSize)) << what;
     EXPECT_EQ(std::string(buffer + c.dataSize, sizeof buffer - c.dataSize),
               std::string(sizeof buffer - c.dataSize, '\xAA'))
