@@ -94,6 +94,7 @@ RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const cha
   }
   result.valueRead = true;
   result.dataSize = static_cast<uint32_t>(data.size());
+  result.type = found.value->type;
   return result;
 }
 
