@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "module/tmquivw.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/pattern_buffer.h"
 #include "tests/support/registry_value.h"
 #include "tests/support/standin_fixture.h"
@@ -28,14 +29,6 @@ std::string shortcutFile(const std::string& environment, const std::string& syst
                          const std::string& command, const std::string& menu, const std::string& profile) {
   return crlfLines({"[QRDALSYSTEM]", "QRDALENV=" + environment, "SystemName=" + system, "DefaultView=" + view,
                     "OtherViewCmd=" + command, "OtherViewMenu=" + menu, "T7KProfile=" + profile});
-}
-
-// The Windows path of a Linux path, as Wine shows it on its drive Z:.
-std::string windowsPathOf(const std::string& unixPath) {
-  std::string path = "Z:" + unixPath;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
 }
 
 class DesktopShortcut : public testsupport::StandInTest {
@@ -391,52 +384,16 @@ TEST_F(DesktopShortcut, TheNewFileHoldsWhatSaveWouldWriteIntoAFreshFile) {
   EXPECT_STREQ(loaded.getEmulatorProfile().text(), "\"C:\\P.WS\"");
 }
 
-// Runs `command` on the Linux side through its shell (Wine starts Unix programs too, but gives
-// no process handle to wait on): true when it ended with status 0 within 20 s. `statusFile`
-// (a Linux path, also Z: + that path) receives the status.
-bool runUnixShell(const std::string& command, const std::string& statusFile) {
-  const std::string windowsStatusFile = windowsPathOf(statusFile);
-  testsupport::removeFile(windowsStatusFile);
-  std::string commandLine = "/bin/sh -c \"" + command + "; echo $? > " + statusFile + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  const std::vector<std::string> status = testsupport::waitForLines(windowsStatusFile, 1, 20000);
-  testsupport::removeFile(windowsStatusFile);
-  return status.size() == 1 && status[0] == "0";
-}
-
-// A desktop on a full 64 KiB file system: the claim succeeds, the write fails, and the claimed
-// file goes again.
+// A desktop on a full disk: the claim succeeds, the write fails, and the claimed file goes again.
 TEST_F(DesktopShortcut, AWriteThatFailsOnAFullDiskIsReportedAndTheClaimRemoved) {
-  const std::string unixFolder = "/tmp/tmqtest-full-" + std::to_string(GetCurrentProcessId());
-  const std::string folder = windowsPathOf(unixFolder);
-  const std::string statusFile = unixFolder + ".status";
-  testsupport::makeFolder(folder);
-  if (!runUnixShell("mount -t tmpfs -o size=64k tmpfs " + unixFolder, statusFile)) {
-    RemoveDirectoryA(folder.c_str());
-    GTEST_SKIP() << "could not mount a small tmpfs on " << unixFolder << " (needs root)";
-  }
-  {
-    HANDLE filler = CreateFileA((folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    const std::string block(4096, 'x');
-    DWORD written = 0;
-    while (WriteFile(filler, block.data(), block.size(), &written, nullptr) && written == block.size()) {
-    }
-    while (WriteFile(filler, "x", 1, &written, nullptr) && written == 1) {
-    }
-    CloseHandle(filler);
-  }
-  pointDesktopAt(folder);
+  const testsupport::ScopedFullDisk disk("full");
+  if (!disk.mounted()) GTEST_SKIP() << "could not mount a small tmpfs (needs root)";
+  pointDesktopAt(disk.folder());
   PatternBuffer name, path;
   EXPECT_EQ(create("FULL", name.bytes, path.bytes), static_cast<uint32_t>(ERROR_DISK_FULL));
   EXPECT_EQ(name.text(), "FULL");
-  EXPECT_EQ(path.text(), folder + "\\FULL.KVL");
-  EXPECT_FALSE(testsupport::fileExists(folder + "\\FULL.KVL")) << "the claimed file is removed";
-  EXPECT_TRUE(runUnixShell("umount " + unixFolder, statusFile));
-  RemoveDirectoryA(folder.c_str());
+  EXPECT_EQ(path.text(), disk.folder() + "\\FULL.KVL");
+  EXPECT_FALSE(testsupport::fileExists(disk.folder() + "\\FULL.KVL")) << "the claimed file is removed";
 }
 
 TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFiles) {

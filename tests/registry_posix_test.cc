@@ -239,7 +239,8 @@ TEST_F(RegistryPosix, OneNamedFileForBothRoots) {
 TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
   setenv("TMQ_REGISTRY_FILE",
          install("single", "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"abc\"\r\n\"Empty\"=\"\"\r\n"
-                           "\"Number\"=dword:00000039\r\n\"Expand\"=hex(2):25,00,00,00\r\n")
+                           "\"Number\"=dword:00000039\r\n\"Expand\"=hex(2):41,00,00,00\r\n"
+                           "\"Bytes\"=hex:01,02\r\n\"Several\"=hex(7):41,00,00,00,00,00\r\n")
              .c_str(),
          1);
   const struct {
@@ -248,18 +249,20 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
     uint32_t size;
     bool read;
     uint32_t dataSize;
-    uint32_t type;
     const char* stored;
+    uint32_t type;  // as the platform numbers it; 0 when nothing was read
   } cases[] = {
-      {nullptr, platform::kRegistryRead, 4, true, 4, 1, "abc\0"},
-      {nullptr, platform::kRegistryQueryValue, 5, true, 4, 1, "abc\0"},
-      {nullptr, platform::kRegistryRead, 3, false, 0, 0, ""},
-      {nullptr, platform::kRegistryRead, 0, false, 0, 0, ""},
-      {nullptr, 0, 260, false, 0, 0, ""},
-      {"Empty", platform::kRegistryRead, 1, true, 1, 1, "\0"},
-      {"Number", platform::kRegistryRead, 260, true, 4, 4, "9\0\0\0"},
-      {"Expand", platform::kRegistryRead, 260, true, 2, 2, "%\0"},
-      {"Missing", platform::kRegistryRead, 260, false, 0, 0, ""},
+      {nullptr, platform::kRegistryRead, 4, true, 4, "abc\0", platform::kRegistryText},
+      {nullptr, platform::kRegistryQueryValue, 5, true, 4, "abc\0", platform::kRegistryText},
+      {nullptr, platform::kRegistryRead, 3, false, 0, "", 0},
+      {nullptr, platform::kRegistryRead, 0, false, 0, "", 0},
+      {nullptr, 0, 260, false, 0, "", 0},
+      {"Empty", platform::kRegistryRead, 1, true, 1, "\0", platform::kRegistryText},
+      {"Number", platform::kRegistryRead, 260, true, 4, "9\0\0\0", 4},  // REG_DWORD
+      {"Expand", platform::kRegistryRead, 260, true, 2, "A\0", platform::kRegistryExpandableText},
+      {"Bytes", platform::kRegistryRead, 260, true, 2, "\x01\x02", 3},  // REG_BINARY
+      {"Several", platform::kRegistryRead, 260, true, 3, "A\0\0", 7},  // REG_MULTI_SZ
+      {"Missing", platform::kRegistryRead, 260, false, 0, "", 0},
   };
   for (const auto& c : cases) {
     char buffer[8];
@@ -270,7 +273,7 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
     EXPECT_TRUE(result.keyOpened) << what;
     EXPECT_EQ(result.valueRead, c.read) << what;
     EXPECT_EQ(result.dataSize, c.dataSize) << what;
-    EXPECT_EQ(result.type, c.type) << what << ": the value's type, as the query reports it";
+    EXPECT_EQ(result.type, c.type) << what;
     EXPECT_EQ(std::string(buffer, c.dataSize), std::string(c.stored, c.dataSize)) << what;
     EXPECT_EQ(std::string(buffer + c.dataSize, sizeof buffer - c.dataSize),
               std::string(sizeof buffer - c.dataSize, '\xAA'))
@@ -280,6 +283,7 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
       RegistryRoot::LocalMachine, "Software\\T", nullptr, platform::kRegistryRead, nullptr, 0);
   EXPECT_TRUE(sizeOnly.valueRead);
   EXPECT_EQ(sizeOnly.dataSize, 4u) << "no buffer asks for the size";
+  EXPECT_EQ(sizeOnly.type, platform::kRegistryText) << "and its type";
   EXPECT_FALSE(platform::readRegistryValue(RegistryRoot::LocalMachine, "Software\\Other", nullptr,
                                            platform::kRegistryRead, nullptr, 0)
                    .keyOpened);

@@ -8,6 +8,7 @@
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -137,6 +138,21 @@ TEST_F(WorkstationProfile, AProfileThatCannotBeWrittenShowsTheWarningAndStartsNo
   EXPECT_EQ(boxes.back().rfind("1452\t0\t", 0), 0u) << boxes.back();
   EXPECT_EQ(ordinalsOf("tmqcore", {1948, 1452}), (std::vector<int>{1948, 1452}));
   EXPECT_EQ(emulatorTraceLines().size(), 2u);
+  EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+  EXPECT_TRUE(launchesBeforeSentinel().empty());
+}
+
+// The profile folder on a full disk: the claim succeeds, its one write fails, and the claimed
+// file goes again, so the check finds no profile, warns, and the launch is given up.
+TEST_F(WorkstationProfile, AProfileWhoseWriteFailsOnAFullDiskIsRemovedAndStartsNothing) {
+  const testsupport::ScopedFullDisk disk("profiles");
+  if (!disk.mounted()) GTEST_SKIP() << "could not mount a small tmpfs (needs root)";
+  setAdmin("Defaults", "ProfileDirectory", disk.folder().c_str());
+  startLmrTerm("ABC", nullptr, 1);
+  EXPECT_FALSE(testsupport::fileExists(disk.folder() + "\\ABC.ws")) << "the claimed file is removed";
+  EXPECT_EQ(messageBoxLines(),
+            (std::vector<std::string>{std::string("MessageBox\t") + kWarningCaption + "\t" + kWarningText + "\t48"}));
+  EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
   EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
   EXPECT_TRUE(launchesBeforeSentinel().empty());
 }
