@@ -25,7 +25,6 @@ namespace {
 
 // Stand-in programs ------------------------------------------------------------------------
 
-UINT WINAPI stubWinExec(LPCSTR, UINT) { return 33; }
 HINSTANCE WINAPI stubShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
   return reinterpret_cast<HINSTANCE>(42);
 }
@@ -47,7 +46,6 @@ void findStartSlots(const std::vector<void*>& modules) {
   for (void* module : modules)
     for (const bench::ImportSlot& slot : bench::importSlots(module)) {
       void* stub = nullptr;
-      if (slot.name == "WinExec") stub = reinterpret_cast<void*>(&stubWinExec);
       if (slot.name == "ShellExecuteA") stub = reinterpret_cast<void*>(&stubShellExecuteA);
       if (slot.name == "CreateProcessA") stub = reinterpret_cast<void*>(&stubCreateProcessA);
       if (stub) startSlots.push_back({slot.slot, *slot.slot, stub});

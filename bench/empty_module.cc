@@ -43,10 +43,10 @@ extern "C" __declspec(dllexport) void referenceEveryImport() {
       reinterpret_cast<void*>(&LoadStringA), reinterpret_cast<void*>(&CloseHandle),
       reinterpret_cast<void*>(&CopyFileA), reinterpret_cast<void*>(&CreateFileA),
       reinterpret_cast<void*>(&DeleteFileA), reinterpret_cast<void*>(&FreeLibrary),
-      reinterpret_cast<void*>(&GetFileAttributesA), reinterpret_cast<void*>(&GetFileAttributesExA),
+      reinterpret_cast<void*>(&GetFileAttributesA), reinterpret_cast<void*>(&ExpandEnvironmentStringsA),
       reinterpret_cast<void*>(&GetFileType), reinterpret_cast<void*>(&GetPrivateProfileStringA),
       reinterpret_cast<void*>(&GetWindowsDirectoryA), reinterpret_cast<void*>(&LoadLibraryExA),
-      reinterpret_cast<void*>(&WinExec), reinterpret_cast<void*>(&strcspn), reinterpret_cast<void*>(&strpbrk),
+      reinterpret_cast<void*>(&CreateProcessA), reinterpret_cast<void*>(&strcspn), reinterpret_cast<void*>(&strpbrk),
       reinterpret_cast<void*>(&WriteFile), reinterpret_cast<void*>(&WritePrivateProfileStringA),
       reinterpret_cast<void*>(&SetLastError), reinterpret_cast<void*>(&GetLastError),
       reinterpret_cast<void*>(&_access)};

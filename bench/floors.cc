@@ -58,6 +58,20 @@ void installDirectory(char* directory) {
   if (tmqGetInstallDirectory(work, &length) == 0) std::memcpy(directory, work, std::strlen(work) + 1);
 }
 
+// The session program's folder: the upper-cased directory cut before "PRIVATE" or completed
+// with a backslash; empty for no directory.
+std::string sessionFolder(const char* directory) {
+  if (*directory == '\0') return std::string();
+  std::string folder = directory;
+  CharUpperBuffA(&folder[0], static_cast<DWORD>(folder.size()));
+  const std::string::size_type cut = folder.find("PRIVATE");
+  if (cut != std::string::npos)
+    folder.erase(cut);
+  else if (folder.back() != '\\')
+    folder += '\\';
+  return folder;
+}
+
 std::string numberedName(const char* directory, const char* systemName, unsigned number) {
   char name[MAX_PATH];
   if (number < 2)
@@ -67,6 +81,7 @@ std::string numberedName(const char* directory, const char* systemName, unsigned
   return name;
 }
 
+// A recorded profile that has gone is written anew key by key, where it was recorded.
 void writeProfile(const char* path, const char* systemName) {
   WritePrivateProfileStringA("Profile", "ID", "WS", path);
   WritePrivateProfileStringA("Profile", "Description", "", path);
@@ -81,6 +96,33 @@ void writeProfile(const char* path, const char* systemName) {
   WritePrivateProfileStringA("Communication", "Session", "T7K", path);
   WritePrivateProfileStringA("TelnetT7K", "HostName", systemName, path);
   WritePrivateProfileStringA("TelnetT7K", "Security", "QRDAL", path);
+}
+
+enum class Claim { kTaken, kWritten, kFailed };
+
+// A new numbered profile: the exclusive create, the device check, the whole text in one write
+// ("ForceConfigPanel" included) and the close.
+Claim claimProfile(const char* path, const char* systemName) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_EXISTS || _access(path, 0) == 0 ? Claim::kTaken : Claim::kFailed;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return Claim::kFailed;
+  }
+  const int32_t version = profileVersion();
+  const std::string versionLine = version != 0 ? "Version=" + std::to_string(version) + "\r\n" : "";
+  const std::string text = "[Profile]\r\nID=WS\r\nDescription=\r\n" + versionLine +
+                           "[Translation]\r\nZyntorDefaultView=Y\r\nDefaultView=\r\nZyntorDefaultDBCS=Y\r\n"
+                           "DefaultDBCS=\r\n[Communication]\r\nAutoConnect=Y\r\nLink=telnetT7K\r\nSession=T7K\r\n"
+                           "ForceConfigPanel=YES\r\n[TelnetT7K]\r\nHostName=" +
+                           systemName + "\r\nSecurity=QRDAL\r\n";
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  const BOOL closed = CloseHandle(file);
+  if (wrote && closed) return Claim::kWritten;
+  DeleteFileA(path);
+  return Claim::kFailed;
 }
 
 // Road B up to the profile argument; false when the launch is given up.
@@ -110,10 +152,9 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
       for (unsigned n = 1; n <= 99; ++n) {
         const std::string name = numberedName(directory, systemName, n);
         std::strcpy(profile, name.c_str());
-        if (_access(profile, 0) == 0) continue;
-        writeProfile(profile, systemName);
-        if (!fileOpens(profile)) return false;
-        WritePrivateProfileStringA("Communication", "ForceConfigPanel", "YES", profile);
+        const Claim claim = claimProfile(profile, systemName);
+        if (claim == Claim::kTaken) continue;
+        if (claim == Claim::kFailed || !fileOpens(profile)) return false;
         newProfile = true;
         break;
       }
@@ -221,6 +262,10 @@ void startLmrTerm(const char* systemName, const char* profile, int32_t showComma
   getEmulatorDirectory(directory);
   trace() << "tmquivw" << " startLmrTerm :  sys:" << systemName << "  prf:" << (profile ? profile : "NULL")
           << std::endl;
+  // No launch without a folder for the session program: the upper-cased directory is needed up
+  // front, and again at the end only when the directory has changed in between.
+  const std::string folder = sessionFolder(directory);
+  if (folder.empty()) return;
   std::string argument;
   if (profile && *profile) {
     argument = std::string("\"") + profile + "\"";
@@ -229,16 +274,20 @@ void startLmrTerm(const char* systemName, const char* profile, int32_t showComma
     return;
   }
   // The emulator directory is asked for again before the start, as the contract has it.
-  char folder[MAX_PATH] = {};
-  getEmulatorDirectory(folder);
-  CharUpperBuffA(folder, static_cast<DWORD>(std::strlen(folder)));
-  if (char* cut = std::strstr(folder, "PRIVATE"))
-    *cut = '\0';
-  else if (folder[std::strlen(folder) - 1] != '\\')
-    std::strcat(folder, "\\");
-  const std::string commandLine = std::string("\"") + folder + "lumsess.exe\" " + argument;
-  // The module's own start (WinExec now; CreateProcessA once the session start moves to it).
-  WinExec(commandLine.c_str(), static_cast<UINT>(showCommand));
+  char directoryNow[MAX_PATH] = {};
+  getEmulatorDirectory(directoryNow);
+  const std::string folderNow = std::strcmp(directoryNow, directory) == 0 ? folder : sessionFolder(directoryNow);
+  if (folderNow.empty()) return;
+  std::string commandLine = "\"" + folderNow + "lumsess.exe\" " + argument;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showCommand);
+  PROCESS_INFORMATION process = {};
+  if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
   trace() << "tmquivw" << " startLmrTerm :  cmd:" << commandLine.c_str() << std::endl;
 }
 
@@ -252,14 +301,21 @@ void startView(const char* viewCode, int32_t showCommand, const char* systemName
 
 uint32_t createSystemShortcut(const char* name, const char* systemName, int32_t defaultView, std::string* path) {
   if (tmqIsAvailable(kItemSystemShortcuts) == 0) return 1;
-  char desktop[256] = {};
+  char value[256] = {};
+  DWORD type = REG_NONE;
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
                     KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-    DWORD size = sizeof desktop;
-    RegQueryValueExA(key, "Desktop", nullptr, nullptr, reinterpret_cast<BYTE*>(desktop), &size);
+    DWORD size = sizeof value;
+    if (RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+      type = REG_NONE;
     RegCloseKey(key);
   }
+  char desktop[256] = {};
+  if (type == REG_SZ)
+    std::memcpy(desktop, value, sizeof desktop);
+  else if (type == REG_EXPAND_SZ && ExpandEnvironmentStringsA(value, desktop, sizeof desktop) > sizeof desktop)
+    desktop[0] = '\0';
   if (desktop[0] == '\0') return 2;
   char candidate[MAX_PATH];
   for (int n = 1; n <= 99; ++n) {
@@ -269,8 +325,13 @@ uint32_t createSystemShortcut(const char* name, const char* systemName, int32_t 
       std::snprintf(candidate, sizeof candidate, "%s\\%s (%d).KVL", desktop, name, n);
     HANDLE file = CreateFileA(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      return GetLastError();
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || GetFileAttributesA(candidate) != INVALID_FILE_ATTRIBUTES) continue;
+      return error;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return ERROR_INVALID_NAME;
     }
     char text[1024];
     const int length = std::snprintf(text, sizeof text,
@@ -288,6 +349,11 @@ uint32_t createSystemShortcut(const char* name, const char* systemName, int32_t 
 
 uint32_t loadShortcut(const char* path, ShortcutValues* values) {
   if (_access(path, 0) != 0) return 2;
+  // One open tells a file that the reads cannot use (a folder, one held without sharing).
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(file);
   values->environment = readShortcutValue(path, "QRDALENV");
   values->systemName = readShortcutValue(path, "SystemName");
   values->defaultView = std::atoi(readShortcutValue(path, "DefaultView").c_str());

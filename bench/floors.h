@@ -2,8 +2,8 @@
 // straight from plain buffers, in the order the module's contract lays them down. What the
 // module spends beyond these is its own.
 //
-// Program starts go through the platform's own WinExec and ShellExecuteA, so that the bench can
-// swap them for stubs in the floor exactly as in the module.
+// Program starts go through the platform's own CreateProcessA and ShellExecuteA, so that the bench
+// can swap them for stubs in the floor exactly as in the module.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,11 @@ void startOther(const char* commandLine, const char* systemName, int32_t showCom
 void startLmrTerm(const char* systemName, const char* profile, int32_t showCommand);
 void startView(const char* viewCode, int32_t showCommand, const char* systemName, const char* profileOrCommand);
 
-// A new shortcut on the desktop: the availability call, the desktop read, one exclusive claim
-// per candidate, then the whole file in one write. Gives 0 and the path, or the failure.
+// A new shortcut on the desktop: the availability call, the desktop read with its type, one
+// exclusive claim per candidate, the claim's device check, then the whole file in one write. Gives 0 and the path, or the failure.
 uint32_t createSystemShortcut(const char* name, const char* systemName, int32_t defaultView, std::string* path);
 
-// The shortcut file: the existence test and six reads; six writes; one read.
+// The shortcut file: the existence test, one open and six reads; six writes; one read.
 struct ShortcutValues {
   std::string environment, systemName, otherViewCmd, otherViewMenu, emulatorProfile;
   int32_t defaultView = 1;

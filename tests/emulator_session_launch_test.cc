@@ -394,6 +394,29 @@ TEST_F(EmulatorSessionLaunch, AnEmulatorDirectoryEndingInABackslashOnBothWaysIn)
   EXPECT_EQ(trace[3][4], directory + "\\PRIVATE\\TMQ_TEMP.WS") << "the private default profile, plainly appended";
 }
 
+TEST_F(EmulatorSessionLaunch, TheSessionProgramIsWhereTheEmulatorIsWhenItStarts) {
+  // The core library's configuration is the profile that the launch copies: before the copy it
+  // is missing (setting 17 unread: the registered emulator), after it the suite's emulator.
+  const std::string registered = temp().file("registered");
+  testsupport::makeFolder(registered);
+  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\lumsess.exe").c_str(),
+                        (registered + "\\lumsess.exe").c_str(), FALSE));
+  registerEmulator(registered, "57");
+  const std::string profileTemplate = temp().file("core_after_copy.ws");
+  writeTextFile(profileTemplate, "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + suiteFolder() +
+                                     "\r\n[Trace]\r\nFile=" + traceFile() + "\r\n");
+  setAdmin("Defaults", "ProfileType", "2");
+  setAdmin("Defaults", "ProfileFile", profileTemplate.c_str());
+  const testsupport::ScopedEnvironment core("TMQCORE_INI", profilePath("SYS1.ws"));
+
+  startLmrTerm("SYS1", nullptr, 1);
+  std::string program = suiteEmulatorFolder() + "\\";
+  CharUpperA(&program[0]);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].commandLine, "\"" + program + "lumsess.exe\" \"" + profilePath("SYS1.ws") + "\"");
+}
+
 TEST_F(EmulatorSessionLaunch, TraceLineOnePrintsNullForAbsentTexts) {
   startLmrTerm(nullptr, nullptr, 1);
   startLmrTerm("SYS1", "C:\\a.ws", 1);

@@ -214,7 +214,8 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
                           profile ? profile : "NULL");
   // Without a folder the program would be searched for along the path, and the private default
   // profile would lie in the drive's root.
-  if (sessionFolder(directory).empty()) return 0;
+  const std::string folderAtStart = sessionFolder(directory);
+  if (folderAtStart.empty()) return 0;
 
   std::optional<std::string> profileArgument;
   if (profile && *profile) {
@@ -226,8 +227,10 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   if (!profileArgument) return 0;
 
   // Asked for again, as the launch always has: preparing the profile can take long, and the
-  // program started is the one where the emulator is now.
-  const std::string folder = sessionFolder(emulatorDirectory());
+  // program started is the one where the emulator is now. The folder depends on the directory
+  // alone, so an unchanged directory is not upper-cased a second time.
+  const std::string directoryNow = emulatorDirectory();
+  const std::string folder = directoryNow == directory ? folderAtStart : sessionFolder(directoryNow);
   if (folder.empty()) return 0;
   const std::string commandLine = quoted(folder + emulator::kSessionProgram) + " " + *profileArgument;
   if (commandLine.size() + 1 > platform::kMaxCommandLine) return 0;
