@@ -1,6 +1,5 @@
 #include "emulator/workstation_profile.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/file_name.h"
@@ -23,20 +22,6 @@ constexpr int kWarningTextSize = 4096;
 constexpr uint32_t kWarningBoxStyle = platform::kMessageBoxIconWarning | platform::kMessageBoxOk;
 
 }  // namespace
-
-bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name) {
-  std::string composed = std::string(directory ? directory : "") + platform::kPathSeparator +
-                         (systemName ? systemName : "");
-  if (number >= 2) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, " (%u)", number);
-    composed += suffix;
-  }
-  composed += emulator::kProfileExtension;
-  if (composed.size() + 1 > kProfilePathSize) return false;
-  *name = composed;
-  return true;
-}
 
 std::vector<IniEntry> newWorkstationProfileEntries(const char* systemName, bool forceConfigPanel) {
   using namespace emulator;
@@ -80,7 +65,7 @@ int copyWorkstationProfile(char* profilePath, const char* directory, const char*
   if (!profilePath || !isPlainFileName(systemName)) return 0;
   for (unsigned number = 1; number <= kLastCopyNumber; ++number) {
     std::string name;
-    if (!numberedProfileName(directory, systemName, number, &name)) return 0;
+    if (!numberedProfileName(directory, systemName, number, &name, platform::kPathSeparator)) return 0;
     if (platform::pathExists(name.c_str())) continue;
     const uint32_t error = platform::copyFileNoReplace(profilePath, name.c_str());
     // Taken since the existence test (another launch for the system): try the next number.

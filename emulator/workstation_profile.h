@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "common/ini_text.h"
-#include "platform/limits.h"
+#include "emulator/profile_name.h"
 
 namespace tmquivw {
-
-// Profile paths are held in buffers of this size, terminator included.
-constexpr size_t kProfilePathSize = platform::kMaxPath;
-
-// Numbered profile name `number` of a system: directory, "\", system name, " (n)" for n of 2 or
-// more, ".ws". False (and `name` unchanged) when the name would not fit kProfilePathSize.
-bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name);
 
 // The keys of a new profile for the system, in the order in which they are written: "Version"
 // only for a known profile version, and "ForceConfigPanel" = "YES" in its section when

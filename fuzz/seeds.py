@@ -2,8 +2,9 @@
 """Writes the seed corpora under fuzz/corpus/: the INI cases of tests/data/ini_cases.txt, a
 shortcut file as the module writes it, the edge cases of the string type and the name check, the
 registry tests' files and a registry editor's export, the message module (a copy of the built
-TMQCOMSG.DLL, its truncations and strings with wider characters) and the command lines of
-tests/data/command_line_cases.txt, each laid out as the targets read their input with
+TMQCOMSG.DLL, its truncations and strings with wider characters), the command lines of
+tests/data/command_line_cases.txt, and the command lines, shortcut names and system names of the
+launch and shortcut tests, each laid out as the targets read their input with
 FuzzedDataProvider (texts from the front, each ended by a backslash and another byte; numbers and
 flags from the back; the rest of the front as the file)."""
 import hashlib
@@ -28,6 +29,10 @@ class Seed:
             count, span = count + 1, span >> 8
         raw = value - low
         self.back += bytes((raw >> (8 * (count - 1 - i))) & 0xFF for i in range(count))
+
+    def rest(self, value):
+        """The remaining bytes, taken last and whole from the front."""
+        self.front += value
 
     def flag(self, value):
         self.back.append(1 if value else 0)
@@ -154,11 +159,68 @@ def pi_string_seeds():
     save("pi_string", seed.bytes())
 
 
+DESKTOPS = [b"C:\\Users\\me\\Desktop", b"C:\\Users\\me\\Desktop\\", b"\\\\server\\share\\Desktop",
+            b"/home/user/Desktop", b"/home/user/Desktop/", b"C:\\" + b"d" * 240]
+NAMES = [b"SYS1", b"My system", b"CON", b"con.txt", b"Com1 .KVL", b"LPT\xb9", b"CONIN$", b"conout$.x", b"AUX  ",
+         b"NUL.", b"COM0", b"COM10", b".", b"..", b"...", b"a:b", b"a/b", b"a\\b", b"a|b", b"tab\there", b"del\x7f",
+         b"\xc3\x9cml\xc3\xa4ut", b"name (2)", b"PRIVATE", b"nul .x", b"A*B", b"xNUL", b"a.CON", b"COM\xb4"]
+
+
 def shortcut_name_seeds():
-    for name in [b"SYS1", b"My system", b"CON", b"con.txt", b"Com1 .KVL", b"LPT\xb9", b"CONIN$", b"conout$.x",
-                 b"AUX  ", b"NUL.", b"COM0", b"COM10", b".", b"..", b"...", b"a:b", b"a/b", b"a\\b", b"a|b",
-                 b"tab\there", b"del\x7f", b"\xc3\x9cml\xc3\xa4ut", b"name (2)", b"PRIVATE"]:
-        save("shortcut_name", name)
+    for index, name in enumerate(NAMES):
+        desktop = DESKTOPS[index % len(DESKTOPS)]
+        seed = Seed()
+        seed.flag(b"/" not in desktop)  # the separator: a backslash
+        seed.flag(False)  # a name is given
+        seed.text(desktop)
+        seed.rest(name)
+        save("shortcut_name", seed.bytes())
+
+
+# The command lines and system names of tests/other_program_launch_test.cc.
+OTHER_PROGRAM = [
+    (b"tmqprobe.exe /x %[Ss]", b"SYS1"), (b"tmqprobe.exe", b"SYS1"), (b"tmqprobe.exe %[Ss] %[Ss]", b"SYS1"),
+    (b"tmqprobe.exe  -a", b"SYS1"), (b"tmqprobe.exe %[ss] %[SS] %s", b"SYS1"), (b"tmqprobe.exe -s=%[Ss]", None),
+    (b"tmqprobe.exe -s=%[Ss]", b"SYS\\"), (b"tmqprobe.exe -a&b", b"SYS1"), (b"tmqprobe.exe -x", b"A&B"),
+    (b'"C:\\Program Files\\tmqprobe.exe" /s=%[Ss] -x', b"SYS1"), (b'"C:\\Program Files\\tmqprobe.exe"  -a', b"SYS1"),
+    (b'"C:\\Program Files\\tmqprobe.exe"', b"SYS1"), (b'"C:\\Program Files\\tmqprobe.exe', b"SYS1"),
+    (b"nosuch%[Ss].exe", b"SYS1"), (b"C:\\Program Files\\nosuch.exe -a", b"SYS1"), (b"tmqprobe.exe\t/x", b"SYS1"),
+    (b" tmqprobe.exe", b"SYS1"), (b"", b"SYS1"), (None, b"SYS1"), (b"tmqprobe.exe -s=%[Ss]", b"%[Ss]"),
+] + [(b"tmqprobe.exe /x %[Ss] %[Ss]", name) for name in
+     [b'A"B', b"A&B", b"A|B", b"A<B", b"A>B", b"A^B", b"A\rB", b"A\nB", b"SYS1 /admin", b"A\tB",
+      b"%USERNAME%_%PATHEXT%", b"A%[Ss]B"]]
+
+
+def other_program_seeds():
+    for command_line, name in OTHER_PROGRAM:
+        seed = Seed()
+        seed.flag(command_line is None)
+        seed.flag(name is None)
+        if command_line is not None:
+            seed.text(command_line)
+        seed.rest(name or b"")
+        save("other_program", seed.bytes())
+
+
+# The system names of tests/emulator_session_launch_test.cc, in profile folders as the
+# administration library gives them.
+PROFILE_FOLDERS = [b"C:\\Users\\me\\Profiles", b"C:\\Users\\me\\Profiles\\", b"/home/user/profiles", b"",
+                   b"C:\\" + b"p" * 245]
+SYSTEM_NAMES = [b"SYS1", b"", b".", b"..", b"A\\B", b"A/B", b"C:X", b"A\nB", b"A\tB", b"A\x7f", b"A*B", b"nul .x",
+                b"COM1", b"con", b"S" * 250, b"PRIVATE", b"SYS1 (2)"]
+
+
+def profile_name_seeds():
+    for index, name in enumerate(SYSTEM_NAMES):
+        for number in (1, 2, 100, 1000):
+            seed = Seed()
+            folder = PROFILE_FOLDERS[(index + number) % len(PROFILE_FOLDERS)]
+            seed.flag(b"/" not in folder)
+            seed.flag(False)  # a folder is given
+            seed.number(0, 2**32 - 1, number)
+            seed.text(folder)
+            seed.rest(name)
+            save("profile_name", seed.bytes())
 
 
 REG_KEY = "[HKEY_LOCAL_MACHINE\\Software\\Zyntor\\Lumaret\\CurrentVersion\\Installation Directory]\r\n"
@@ -265,3 +327,5 @@ if __name__ == "__main__":
     registry_seeds()
     string_resources_seeds()
     command_line_seeds()
+    other_program_seeds()
+    profile_name_seeds()

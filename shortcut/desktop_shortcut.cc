@@ -9,21 +9,17 @@
 #include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/limits.h"
 #include "platform/paths.h"
 #include "suite/tmqcore.h"
 #include "shortcut/pi_ui_kvl.h"
 #include "shortcut/pi_ui_kvl_file.h"
+#include "shortcut/shortcut_candidates.h"
 
 namespace {
 
 constexpr uint32_t kNotAvailable = 1;
 constexpr uint32_t kAllNamesTaken = 1;
-constexpr uint32_t kNoDesktop = 2;
-constexpr int kLastCandidate = 99;
 constexpr size_t kDesktopBufferSize = 256;
-constexpr char kLongestSuffix[] = " (99)";
-constexpr char kExtension[] = ".KVL";
 
 // The per-user desktop folder, or "" when there is none to put a shortcut into: the value must be
 // a text (an expandable one is expanded) that fits the 256-byte buffer, terminator included, and
@@ -92,15 +88,11 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
                                          int32_t /*reserved*/, const char* emulatorProfile, char* nameOut,
                                          char* pathOut) noexcept {
   if (tmqIsAvailable(kItemSystemShortcuts) == 0) return kNotAvailable;
+  // Judged again with the folder below; first here, so that a refused name reads no registry.
   if (!isPlainFileName(name)) return platform::kErrorInvalidName;
-
-  const std::string desktop = getDesktopFolder();
-  if (desktop.empty()) return kNoDesktop;
-
-  const bool endsInSeparator = desktop.back() == platform::kPathSeparator;
-  const std::string base = desktop + (endsInSeparator ? "" : std::string(1, platform::kPathSeparator)) + name;
-  if (base.size() + std::strlen(kLongestSuffix) + std::strlen(kExtension) + 1 > platform::kMaxPath)
-    return platform::kErrorFilenameExceedsRange;
+  const tmquivw::ShortcutCandidates candidates =
+      tmquivw::composeShortcutCandidates(name, getDesktopFolder(), platform::kPathSeparator);
+  if (candidates.refusal != 0) return candidates.refusal;
 
   // Every value is checked as save checks it, before a name is claimed.
   PiUiKVL record;
@@ -118,10 +110,9 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
   if (refused != 0) return refused;
 
   for (int n = 1;; ++n) {
-    const std::string suffix = n >= 2 ? " (" + std::to_string(n) + ")" : "";
-    const std::string chosenName = name + suffix;
+    const std::string chosenName = candidates.nameOf(n);
     if (nameOut) std::memcpy(nameOut, chosenName.c_str(), chosenName.size() + 1);
-    const std::string path = base + suffix + kExtension;
+    const std::string path = candidates.pathOf(n);
     platform::NewFile file = platform::createNewFile(path.c_str());
     uint32_t error = 0;
     const Claim outcome = judgeClaim(file, path, &error);
@@ -132,6 +123,6 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
       if (pathOut) std::memcpy(pathOut, path.c_str(), path.size() + 1);
       return result;
     }
-    if (n == kLastCandidate) return kAllNamesTaken;
+    if (n == tmquivw::kLastShortcutCandidate) return kAllNamesTaken;
   }
 }

@@ -81,7 +81,8 @@ ProfileChoice copyTemplate(char* profilePath, const char* profileDirectory, cons
 ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirectory, const char* systemName) {
   for (unsigned number = 1; number <= kLastNewProfileNumber; ++number) {
     std::string name;
-    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name)) return ProfileChoice::kGiveUp;
+    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name, platform::kPathSeparator))
+      return ProfileChoice::kGiveUp;
     putPath(profilePath, name);
     switch (tmquivw::createWorkstationProfile(profilePath, systemName)) {
       case tmquivw::NewProfileOutcome::kTaken:
@@ -121,13 +122,6 @@ ProfileChoice chooseSystemProfile(const std::string& configured, bool templateIs
   return writeRecordedProfileAnew(profilePath, systemName);
 }
 
-// A folder for new profiles: not empty (a name would lie in the drive's root), and one in which
-// at least the system's first numbered name fits a path.
-bool usableProfileFolder(const char* profileDirectory, const char* systemName) {
-  std::string firstName;
-  return *profileDirectory != '\0' && tmquivw::numberedProfileName(profileDirectory, systemName, 1, &firstName);
-}
-
 // The system's own profile: finds, copies or writes it and records it. Gives the profile
 // argument, or nothing when the launch is abandoned. The administration object and the
 // configured profile live only within this call.
@@ -144,7 +138,7 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   char profileDirectory[kProfilePathSize] = {};
   tmqGetProfileDirectory(&reserved, profileDirectory);
   if (!terminatedPath(profilePath) || !terminatedPath(profileDirectory)) return std::nullopt;
-  if (!usableProfileFolder(profileDirectory, systemName)) return std::nullopt;
+  if (!tmquivw::canNameSystemProfiles(profileDirectory, systemName, platform::kPathSeparator)) return std::nullopt;
 
   const bool templateIsDefaultFile = profileType == kDefaultProfileIsTemplate;
   if (!templateIsDefaultFile && !putPath(profilePath, privateDefaultProfile(emulatorDirectory)))

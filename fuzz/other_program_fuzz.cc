@@ -1,0 +1,70 @@
+// The other-program launch's command, for an arbitrary command line and system name: the program
+// as the command line names it (an unquoted one never holds a blank, a quoted one is exactly the
+// quoted text), the parameters as they follow it with only their first marker replaced by the
+// name, and nothing started when the parameters hold the marker and the name holds a character
+// that would not stay one plain argument there.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "views/other_program_command.h"
+
+namespace {
+
+const std::string kMarker = "%[Ss]";
+
+bool mayNotStandForTheMarker(const std::string& name) {
+  return name.find_first_of(std::string(" \t\r\n%\"&|<>^")) != std::string::npos;
+}
+
+void requireWholeText(const PiString& value) {
+  FUZZ_REQUIRE(value.text() != nullptr && std::strlen(value.text()) == value.length());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  const bool nullCommandLine = input.ConsumeBool();
+  const bool nullName = input.ConsumeBool();
+  const std::string commandLine =
+      nullCommandLine ? std::string() : fuzz::asCallerText(input.ConsumeRandomLengthString());
+  const std::string name = nullName ? std::string() : fuzz::asCallerText(input.ConsumeRemainingBytesAsString());
+
+  const tmquivw::OtherProgramCommand command = tmquivw::composeOtherProgramCommand(
+      nullCommandLine ? nullptr : commandLine.c_str(), nullName ? nullptr : name.c_str());
+  requireWholeText(command.program);
+  requireWholeText(command.parameters);
+  const std::string program = command.program.text();
+
+  // What the command line holds after the program, as the caller wrote it.
+  std::string original;
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    const std::string::size_type closingQuote = commandLine.find('"', 1);
+    const std::string quoted =
+        commandLine.substr(1, closingQuote == std::string::npos ? std::string::npos : closingQuote - 1);
+    FUZZ_REQUIRE(program == quoted);
+    if (closingQuote != std::string::npos) {
+      original = commandLine.substr(closingQuote + 1);
+      if (!original.empty() && original[0] == ' ') original.erase(0, 1);
+    }
+  } else {
+    FUZZ_REQUIRE(program.find(' ') == std::string::npos);
+    FUZZ_REQUIRE(commandLine.compare(0, program.size(), program) == 0);
+    if (program.size() < commandLine.size()) {
+      FUZZ_REQUIRE(commandLine[program.size()] == ' ');
+      original = commandLine.substr(program.size() + 1);
+    }
+  }
+
+  const std::string::size_type marker = original.find(kMarker);
+  const bool refused = marker != std::string::npos && mayNotStandForTheMarker(name);
+  FUZZ_REQUIRE(command.refused == refused);
+  const std::string expected = marker == std::string::npos || refused
+                                   ? original
+                                   : original.substr(0, marker) + name + original.substr(marker + kMarker.size());
+  FUZZ_REQUIRE(command.parameters.text() == expected);
+  return 0;
+}

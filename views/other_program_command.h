@@ -1,0 +1,27 @@
+// What startOther makes of its command line and system name, before anything is started: the
+// program, its parameters with the system name put in for the marker, or a refusal.
+#pragma once
+
+#include "common/pi_string.h"
+
+namespace tmquivw {
+
+// The literal text in the parameters that the system name replaces, once.
+constexpr char kSystemNameMarker[] = "%[Ss]";
+
+struct OtherProgramCommand {
+  PiString program;
+  PiString parameters;
+  // The parameters hold the marker and the system name may not stand there: nothing is started,
+  // and the parameters are left as they were split.
+  bool refused = false;
+};
+
+// Splits `commandLine` (null counts as empty) into program and parameters: one that begins with
+// a double quote names the program in quotes (up to the closing quote, or to the end when there
+// is none), and the parameters are what follows, less one blank; any other is split at its
+// first blank. Then the first marker in the parameters is replaced by `systemName` (null counts
+// as empty), unless the name holds a blank, a TAB, CR, LF or one of % " & | < > ^.
+OtherProgramCommand composeOtherProgramCommand(const char* commandLine, const char* systemName);
+
+}  // namespace tmquivw
