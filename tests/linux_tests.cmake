@@ -27,8 +27,9 @@ tmq_add_linux_test(files_posix_test SOURCES files_posix_test.cc LIBRARIES tmq_pl
 tmq_add_linux_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_linux_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_linux_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
-# It reads the built libtmquivw.so's dynamic symbols and compares them with the .def files.
+# It reads the built shared objects' dynamic symbols and compares them with the .def files.
 tmq_add_linux_test(elf_exports_test SOURCES elf_exports_test.cc)
 target_compile_definitions(elf_exports_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
+  TMQ_CORE_FILE="$<TARGET_FILE:tmqcore>" TMQ_ADMINISTRATION_FILE="$<TARGET_FILE:tmqad1>"
   TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(elf_exports_test tmquivw)
+add_dependencies(elf_exports_test tmquivw tmqcore tmqad1)
