@@ -37,3 +37,7 @@ add_dependencies(elf_exports_test tmquivw tmqcore tmqad1)
 tmq_add_linux_test(module_load_posix_test SOURCES module_load_posix_test.cc)
 target_compile_definitions(module_load_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>")
 add_dependencies(module_load_posix_test tmquivw tmqcore tmqad1)
+# It calls the shared object's exports with the stand-ins beside it.
+tmq_add_linux_test(module_posix_smoke_test SOURCES module_posix_smoke_test.cc LIBRARIES tmquivw tmq_common)
+target_compile_definitions(module_posix_smoke_test PRIVATE TMQ_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+add_dependencies(module_posix_smoke_test tmqunnav tmqprobe lumsess)
