@@ -179,6 +179,9 @@ class ModuleElf : public ::testing::Test {
 };
 
 TEST_F(ModuleElf, LeavesUndefinedOnlyWhatTheSuitesLibrariesExport) {
+#ifdef TMQ_SANITIZED
+  GTEST_SKIP() << "a sanitized build needs the sanitizers' entries and the C library calls they intercept, unversioned";
+#endif
   std::set<std::string> suite;
   for (const char* def : {"/suite/tmqcore.def", "/suite/tmqad1.def"})
     for (const DefEntry& entry : defExports(std::string(TMQ_SOURCE_DIR) + def)) suite.insert(entry.name);

@@ -33,6 +33,10 @@ target_compile_definitions(elf_exports_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FI
   TMQ_CORE_FILE="$<TARGET_FILE:tmqcore>" TMQ_ADMINISTRATION_FILE="$<TARGET_FILE:tmqad1>"
   TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(elf_exports_test tmquivw tmqcore tmqad1)
+# The linux-asan preset: the sanitizers' runtime then supplies names the module needs.
+if(TMQ_SANITIZED)
+  target_compile_definitions(elf_exports_test PRIVATE TMQ_SANITIZED=1)
+endif()
 # It loads and unloads the built libtmquivw.so (with the stand-ins beside it) a thousand times.
 tmq_add_linux_test(module_load_posix_test SOURCES module_load_posix_test.cc)
 target_compile_definitions(module_load_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>")
