@@ -1,10 +1,14 @@
 # The tests that the linux preset builds and runs natively, with the host's GoogleTest, one ctest
 # test per case, named PROGRAM.Suite.Case, as on Windows.
 function(tmq_add_linux_test name)
-  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES;LOCKS" ${ARGN})
   add_executable(${name} ${TEST_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${TEST_LIBRARIES})
-  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120)
+  if(TEST_LOCKS)
+    list(APPEND properties RESOURCE_LOCK "${TEST_LOCKS}")
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 tmq_add_linux_test(pi_string_test SOURCES pi_string_test.cc LIBRARIES tmq_common)
@@ -45,3 +49,7 @@ add_dependencies(module_load_posix_test tmquivw tmqcore tmqad1)
 tmq_add_linux_test(module_posix_smoke_test SOURCES module_posix_smoke_test.cc LIBRARIES tmquivw tmq_common)
 target_compile_definitions(module_posix_smoke_test PRIVATE TMQ_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
 add_dependencies(module_posix_smoke_test tmqunnav tmqprobe lumsess)
+# It drives the real zenity dialog on the display with xdotool, and saves a screenshot.
+tmq_add_linux_test(dialog_zenity_posix_test SOURCES dialog_zenity_posix_test.cc LIBRARIES tmquivw LOCKS display)
+target_compile_definitions(dialog_zenity_posix_test PRIVATE TMQ_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts")
+add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)
