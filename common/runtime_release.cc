@@ -1,7 +1,7 @@
-// Gives back, when a DLL is unloaded, what its statically linked C++ runtime took at load and
+// Gives back, when a DLL (or a shared object) is unloaded, what its statically linked C++ runtime took at load and
 // would otherwise leave behind in the host process: the emergency pool for exception objects
-// (about 19 KiB), which libstdc++ frees only in __gnu_cxx::__freeres, its documented hook for
-// leak checkers. Compiled into each DLL of ours, not taken from a static library, so that the
+// (about 19 KiB on i686, 71 KiB on x86-64), which libstdc++ frees only in __gnu_cxx::__freeres, its documented hook for
+// leak checkers. Compiled into each DLL and shared object of ours, not taken from a static library, so that the
 // linker keeps it.
 namespace __gnu_cxx {
 void __freeres() noexcept;

@@ -1,7 +1,8 @@
 // libtmquivw.so binds by name: its dynamic symbol table, read from the built file, defines
 // exactly the entries of module/tmquivw.def (the virtual-function table as data, the rest as
 // code) and nothing else; what it leaves undefined for the suite's libraries is what their .def
-// files export; its SONAME, run path and runtime are those of the build's promise.
+// files export; its SONAME, run path, needed libraries and runtime are those of the build's
+// promise. The stand-ins of those libraries export exactly their .def files' names too.
 #include <elf.h>
 
 #include <algorithm>
@@ -116,7 +117,59 @@ SharedObject readSharedObject(const std::string& bytes) {
   return object;
 }
 
-class ElfExports : public ::testing::Test {
+// Each shared object of the build and the .def file it exports.
+struct Library {
+  const char* file;
+  const char* def;
+};
+
+// ctest's test names show the .def file, not the bytes of the pointers.
+void PrintTo(const Library& library, std::ostream* out) { *out << library.def; }
+
+class ElfExports : public ::testing::TestWithParam<Library> {
+ protected:
+  void SetUp() override {
+    object_ = readSharedObject(readBytes(GetParam().file));
+    ASSERT_FALSE(object_.symbols.empty()) << "no dynamic symbols read from " << GetParam().file;
+  }
+  SharedObject object_;
+};
+
+TEST_P(ElfExports, DefinesExactlyTheEntriesOfItsDefFile) {
+  const std::vector<DefEntry> entries = defExports(std::string(TMQ_SOURCE_DIR) + GetParam().def);
+  ASSERT_FALSE(entries.empty()) << "no exports read from the .def file";
+  std::set<std::string> expected;
+  for (const DefEntry& entry : entries) {
+    expected.insert(entry.name);
+    const auto found = std::find_if(object_.symbols.begin(), object_.symbols.end(),
+                                    [&entry](const DynamicSymbol& symbol) { return symbol.name == entry.name; });
+    if (found == object_.symbols.end() || !found->defined) {
+      ADD_FAILURE() << entry.name << " of " << GetParam().def << " is not defined by " << GetParam().file;
+      continue;
+    }
+    EXPECT_EQ(found->type, entry.data ? unsigned{STT_OBJECT} : unsigned{STT_FUNC}) << entry.name;
+  }
+  for (const DynamicSymbol& symbol : object_.symbols)
+    EXPECT_TRUE(!symbol.defined || expected.count(symbol.name))
+        << symbol.name << " is exported, not in " << GetParam().def;
+}
+
+TEST_P(ElfExports, CarriesItsOwnRuntime) {
+  for (const std::string& library : object_.needed) {
+    EXPECT_EQ(library.find("libstdc++"), std::string::npos) << library;
+    EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, ElfExports,
+                         ::testing::Values(Library{TMQ_MODULE_FILE, "/module/tmquivw.def"},
+                                           Library{TMQ_CORE_FILE, "/suite/tmqcore.def"},
+                                           Library{TMQ_ADMINISTRATION_FILE, "/suite/tmqad1.def"}),
+                         [](const ::testing::TestParamInfo<Library>& info) {
+                           return std::string(info.index == 0 ? "tmquivw" : info.index == 1 ? "tmqcore" : "tmqad1");
+                         });
+
+class ModuleElf : public ::testing::Test {
  protected:
   void SetUp() override {
     object_ = readSharedObject(readBytes(TMQ_MODULE_FILE));
@@ -125,25 +178,10 @@ class ElfExports : public ::testing::Test {
   SharedObject object_;
 };
 
-TEST_F(ElfExports, DefinesExactlyTheEntriesOfTheDefFile) {
-  const std::vector<DefEntry> entries = defExports(TMQ_SOURCE_DIR "/module/tmquivw.def");
-  ASSERT_FALSE(entries.empty()) << "no exports read from the .def file";
-  std::set<std::string> expected;
-  for (const DefEntry& entry : entries) {
-    expected.insert(entry.name);
-    const auto found = std::find_if(object_.symbols.begin(), object_.symbols.end(),
-                                    [&entry](const DynamicSymbol& symbol) { return symbol.name == entry.name; });
-    if (found == object_.symbols.end() || !found->defined) {
-      ADD_FAILURE() << entry.name << " of the .def file is not defined by the module";
-      continue;
-    }
-    EXPECT_EQ(found->type, entry.data ? unsigned{STT_OBJECT} : unsigned{STT_FUNC}) << entry.name;
-  }
-  for (const DynamicSymbol& symbol : object_.symbols)
-    EXPECT_TRUE(!symbol.defined || expected.count(symbol.name)) << symbol.name << " is exported, not in the .def";
-}
-
-TEST_F(ElfExports, LeavesUndefinedOnlyWhatTheSuitesLibrariesExport) {
+TEST_F(ModuleElf, LeavesUndefinedOnlyWhatTheSuitesLibrariesExport) {
+#ifdef TMQ_SANITIZED
+  GTEST_SKIP() << "a sanitized build needs the sanitizers' entries and the C library calls they intercept, unversioned";
+#endif
   std::set<std::string> suite;
   for (const char* def : {"/suite/tmqcore.def", "/suite/tmqad1.def"})
     for (const DefEntry& entry : defExports(std::string(TMQ_SOURCE_DIR) + def)) suite.insert(entry.name);
@@ -157,13 +195,12 @@ TEST_F(ElfExports, LeavesUndefinedOnlyWhatTheSuitesLibrariesExport) {
   EXPECT_GT(fromSuite, 0u) << "the module calls the core library";
 }
 
-TEST_F(ElfExports, CarriesItsNameRunPathAndOwnRuntime) {
+// The suite's libraries are needed by name and found beside the module.
+TEST_F(ModuleElf, CarriesItsNameRunPathAndNeedsTheSuitesLibraries) {
   EXPECT_EQ(object_.soname, "libtmquivw.so.1");
   EXPECT_EQ(object_.runpath, "$ORIGIN");
-  for (const std::string& library : object_.needed) {
-    EXPECT_EQ(library.find("libstdc++"), std::string::npos) << library;
-    EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
-  }
+  for (const char* library : {"libtmqcore.so", "libtmqad1.so"})
+    EXPECT_NE(std::find(object_.needed.begin(), object_.needed.end(), library), object_.needed.end()) << library;
 }
 
 }  // namespace

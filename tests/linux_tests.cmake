@@ -1,10 +1,14 @@
 # The tests that the linux preset builds and runs natively, with the host's GoogleTest, one ctest
 # test per case, named PROGRAM.Suite.Case, as on Windows.
 function(tmq_add_linux_test name)
-  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES;LOCKS" ${ARGN})
   add_executable(${name} ${TEST_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${TEST_LIBRARIES})
-  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120)
+  if(TEST_LOCKS)
+    list(APPEND properties RESOURCE_LOCK "${TEST_LOCKS}")
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 tmq_add_linux_test(pi_string_test SOURCES pi_string_test.cc LIBRARIES tmq_common)
@@ -27,8 +31,25 @@ tmq_add_linux_test(files_posix_test SOURCES files_posix_test.cc LIBRARIES tmq_pl
 tmq_add_linux_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_linux_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_linux_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
-# It reads the built libtmquivw.so's dynamic symbols and compares them with the .def files.
+# It reads the built shared objects' dynamic symbols and compares them with the .def files.
 tmq_add_linux_test(elf_exports_test SOURCES elf_exports_test.cc)
 target_compile_definitions(elf_exports_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
+  TMQ_CORE_FILE="$<TARGET_FILE:tmqcore>" TMQ_ADMINISTRATION_FILE="$<TARGET_FILE:tmqad1>"
   TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(elf_exports_test tmquivw)
+add_dependencies(elf_exports_test tmquivw tmqcore tmqad1)
+# The linux-asan preset: the sanitizers' runtime then supplies names the module needs.
+if(TMQ_SANITIZED)
+  target_compile_definitions(elf_exports_test PRIVATE TMQ_SANITIZED=1)
+endif()
+# It loads and unloads the built libtmquivw.so (with the stand-ins beside it) a thousand times.
+tmq_add_linux_test(module_load_posix_test SOURCES module_load_posix_test.cc)
+target_compile_definitions(module_load_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>")
+add_dependencies(module_load_posix_test tmquivw tmqcore tmqad1)
+# It calls the shared object's exports with the stand-ins beside it.
+tmq_add_linux_test(module_posix_smoke_test SOURCES module_posix_smoke_test.cc LIBRARIES tmquivw tmq_common)
+target_compile_definitions(module_posix_smoke_test PRIVATE TMQ_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+add_dependencies(module_posix_smoke_test tmqunnav tmqprobe lumsess)
+# It drives the real zenity dialog on the display with xdotool, and saves a screenshot.
+tmq_add_linux_test(dialog_zenity_posix_test SOURCES dialog_zenity_posix_test.cc LIBRARIES tmquivw LOCKS display)
+target_compile_definitions(dialog_zenity_posix_test PRIVATE TMQ_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts")
+add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)

@@ -1,5 +1,5 @@
 // tmqview: a person's way to every export of tmquivw.dll, bound by ordinal through its import
-// library as the suite's other modules bind it.
+// library as the suite's other modules bind it (on Linux by name, through libtmquivw.so).
 #include <cstdio>
 #include <cstring>
 #include <string>

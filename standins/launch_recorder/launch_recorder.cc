@@ -1,75 +1,53 @@
 // A program that records how it was started, and exits 0. Built as the navigator stand-in
-// tmqunnav.exe, as tmqprobe.exe, a program that tests and the demo configure as the "other
-// program" of a system, and as lumsess.exe, the emulator's session program.
+// tmqunnav, as tmqprobe, a program that tests and the demo configure as the "other program" of a
+// system, and as lumsess, the emulator's session program (each with .exe on Windows).
 //
 // When TMQ_LAUNCH_LOG names a file, it appends one TAB-separated line: its program name, its
-// working directory, its raw command line, then each argument as CommandLineToArgvW splits it
-// (the program itself first). Started as lumsess.exe, it puts three fields before the
-// arguments: the "HostName" and the "HostPortNumber" of section "TelnetT7K" of the workstation
-// profile named by its first argument, each NULL when missing or when that path is longer than
-// a path can be, and the window show command it was started with (NULL when none was given).
+// working directory, its raw command line (on POSIX the one that the Windows rules split into
+// its arguments), then each argument (the program itself first; on Windows as CommandLineToArgvW
+// splits the line). Started as lumsess, it puts three fields before the arguments: the
+// "HostName" and the "HostPortNumber" of section "TelnetT7K" of the workstation profile named by
+// its first argument, each NULL when missing or when that path is longer than a path can be, and
+// the window show command it was started with (NULL when none was given, always on POSIX).
+#include <cctype>
 #include <string>
-#include <vector>
 
-#include "platform/windows_support.h"
+#include "platform/limits.h"
+#include "platform/profile.h"
 #include "standins/common/standin_support.h"
-
-#include <shellapi.h>
+#include "standins/launch_recorder/program_start.h"
 
 namespace {
-
-std::string narrow(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::vector<char> buffer(size);
-  WideCharToMultiByte(CP_ACP, 0, text, -1, buffer.data(), size, nullptr, nullptr);
-  return buffer.data();
-}
-
-std::string programName() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string full(path);
-  return full.substr(full.find_last_of("\\/") + 1);
-}
 
 // One key of the session's workstation profile, as a log field. A path longer than the
 // platform's limit is not read (Wine's profile reads overrun their stack on such names).
 std::string profileField(const std::string& profile, const char* key) {
-  if (profile.size() >= MAX_PATH) return standin::field(nullptr);
+  if (profile.size() >= platform::kMaxPath) return standin::field(nullptr);
   char value[1024] = {};
   const char missing[] = "\x01";
-  GetPrivateProfileStringA("TelnetT7K", key, missing, value, sizeof value, profile.c_str());
+  platform::readProfileString("TelnetT7K", key, missing, value, sizeof value, profile.c_str());
   return std::string(value) == missing ? standin::field(nullptr) : standin::field(value);
 }
 
-std::string showCommandField() {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  GetStartupInfoA(&startup);
-  return startup.dwFlags & STARTF_USESHOWWINDOW ? standin::number(startup.wShowWindow) : standin::field(nullptr);
-}
-
-std::string workingDirectory() {
-  char directory[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, directory);
-  return directory;
+// Whether the program file is `stem`, with or without ".exe", in any case.
+bool isProgram(const std::string& programName, const std::string& stem) {
+  std::string name;
+  for (char c : programName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == stem || name == stem + ".exe";
 }
 
 }  // namespace
 
-int main() {
-  std::string line = standin::field(programName()) + "\t" + standin::field(workingDirectory()) + "\t" +
-                     standin::field(GetCommandLineA());
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (lstrcmpiA(programName().c_str(), "lumsess.exe") == 0) {
-    const std::string profile = arguments && count > 1 ? narrow(arguments[1]) : std::string();
+int main(int argc, char** argv) {
+  const standin::ProgramStart start = standin::programStart(argc, argv);
+  std::string line = standin::field(start.programName) + "\t" + standin::field(start.workingDirectory) + "\t" +
+                     standin::field(start.commandLine);
+  if (isProgram(start.programName, "lumsess")) {
+    const std::string profile = start.arguments.size() > 1 ? start.arguments[1] : std::string();
     line += "\t" + profileField(profile, "HostName") + "\t" + profileField(profile, "HostPortNumber") + "\t" +
-            showCommandField();
+            (start.showCommand.empty() ? standin::field(nullptr) : start.showCommand);
   }
-  for (int i = 0; arguments && i < count; ++i) line += "\t" + standin::field(narrow(arguments[i]));
-  LocalFree(arguments);
+  for (const std::string& argument : start.arguments) line += "\t" + standin::field(argument);
   standin::appendLine(standin::environmentValue("TMQ_LAUNCH_LOG"), line);
   return 0;
 }

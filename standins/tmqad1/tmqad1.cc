@@ -1,18 +1,17 @@
 // Stand-in for the suite's administration library, tmqad1.dll: small, real and observable.
 //
-// Its store is an INI file: the file named by TMQAD1_INI, else tmqad1.ini beside this DLL. It is
+// Its store is an INI file: the file named by TMQAD1_INI, else tmqad1.ini beside this library. It is
 // read afresh on every call, so a test may change it between calls.
 //   [Defaults] ProfileType       the default-profile type (@27); 1 when missing
 //   [Defaults] ProfileFile       the default profile file (@27); none when missing
 //   [Defaults] ProfileDirectory  the folder of new profiles (@23); when missing, the folder
-//                                "Profiles" beside this DLL, created when it is missing
+//                                "Profiles" beside this library, created when it is missing
 //   [Profiles] SYSTEM=PATH       the profile recorded for each system: @20 reads it, @21 writes it
 // Every call, the class's members included, goes to the call log named by TMQ_CALL_LOG
 // (standin_support.h), with what it was given and what it gave.
 #include <string>
 
 #include "suite/tmqad1.h"
-#include "platform/windows_support.h"
 #include "standins/common/standin_support.h"
 
 namespace {
@@ -24,7 +23,7 @@ std::string ownFolder() { return standin::folderOfModuleContaining(reinterpret_c
 
 std::string storeFile() {
   const std::string named = standin::environmentValue("TMQAD1_INI");
-  return named.empty() ? ownFolder() + "\\tmqad1.ini" : named;
+  return named.empty() ? standin::pathIn(ownFolder(), "tmqad1.ini") : named;
 }
 
 // Copies `text` with its terminator into a 260-byte buffer when it fits; false otherwise.
@@ -56,8 +55,8 @@ int32_t SystemProfileRecord::getProfile(const char* systemName, PiString& profil
 }
 
 int32_t SystemProfileRecord::setProfile(const char* systemName, const char* profilePath) {
-  const bool written = systemName && profilePath &&
-                       WritePrivateProfileStringA("Profiles", systemName, profilePath, state_->store.c_str());
+  const bool written =
+      systemName && profilePath && standin::writeKey(state_->store, "Profiles", systemName, profilePath);
   standin::logCall(kLibrary, 21, {standin::field(systemName), standin::field(profilePath)});
   return written ? 0 : 1;
 }
@@ -76,8 +75,8 @@ extern "C" int32_t tmqGetDefaultProfile(int32_t* profileType, char* profileFile)
 extern "C" int32_t tmqGetProfileDirectory(int32_t* reserved, char* directory) {
   std::string folder;
   if (!standin::readKey(storeFile(), "Defaults", "ProfileDirectory", &folder)) {
-    folder = ownFolder() + "\\Profiles";
-    CreateDirectoryA(folder.c_str(), nullptr);
+    folder = standin::pathIn(ownFolder(), "Profiles");
+    standin::createFolder(folder);
   }
   if (reserved) *reserved = 0;
   const bool given = givePath(folder, directory);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "suite/tmqcore.h"
-#include "platform/windows_support.h"
 #include "standins/common/standin_support.h"
 
 namespace {
@@ -75,18 +74,18 @@ TmqSystemHandle nextHandle = 1000;
 
 struct TraceStream::State {
   standin::Lock lock;
-  std::map<DWORD, std::vector<std::string>> pendingItems;  // the line under way, per thread
+  std::map<uint64_t, std::vector<std::string>> pendingItems;  // the line under way, per thread
 
   void add(std::string item) {
     standin::LockGuard guard(lock);
-    pendingItems[GetCurrentThreadId()].push_back(standin::field(item));
+    pendingItems[standin::currentThreadId()].push_back(standin::field(item));
   }
 
   void endLine() {
     std::vector<std::string> items;
     {
       standin::LockGuard guard(lock);
-      items.swap(pendingItems[GetCurrentThreadId()]);
+      items.swap(pendingItems[standin::currentThreadId()]);
     }
     std::string line;
     for (const std::string& item : items) line += (line.empty() ? "" : "\t") + item;
@@ -211,12 +210,13 @@ extern "C" void tmqReleaseSystem(TmqSystemHandle handle) {
 }
 
 // [MessageBox] Show=0 shows no window: the box goes to the trace file as a line
-// "MessageBox", caption, text, style instead, so that tests never block.
+// "MessageBox", caption, text, style instead, so that tests never block. On POSIX no box is
+// ever shown: the line is written whatever Show says.
 extern "C" int32_t tmqMessageBox(void* owner, const char* text, const char* caption, uint32_t style) {
-  int32_t result = IDOK;
-  if (standin::readIntKey(configFile(), "MessageBox", "Show", 1) != 0) {
-    result = MessageBoxA(static_cast<HWND>(owner), text, caption, style);
-  } else {
+  int32_t result = standin::kMessageBoxOkPressed;
+  const bool shown = standin::readIntKey(configFile(), "MessageBox", "Show", 1) != 0 &&
+                     standin::showMessageBox(owner, text, caption, style, &result);
+  if (!shown) {
     standin::appendLine(traceFile(), "MessageBox\t" + standin::field(caption) + "\t" + standin::field(text) +
                                          "\t" + standin::number(style));
   }

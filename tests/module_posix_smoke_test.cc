@@ -1,0 +1,85 @@
+// A few exports of libtmquivw.so called natively, with the stand-ins beside it configured: the
+// navigator started through the recorder, a shortcut on an XDG desktop, a record saved and
+// loaded through the exported class.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "module/tmquivw.h"
+#include "shortcut/pi_ui_kvl.h"
+#include "tests/support/posix_files.h"
+
+namespace {
+
+class ModulePosixSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    const std::string core = folder_.file("tmqcore.ini");
+    testsupport::writeFile(core, "[Directories]\r\nInstall=" + std::string(TMQ_BIN_DIR) + "\r\n[Trace]\r\nFile=" +
+                                     folder_.file("trace.log") + "\r\n");
+    ASSERT_EQ(setenv("TMQCORE_INI", core.c_str(), 1), 0);
+    ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", folder_.file("launch.log").c_str(), 1), 0);
+  }
+  testsupport::PosixTempDir folder_;
+};
+
+TEST_F(ModulePosixSmoke, StartNvgStartsTheNavigatorInTheInstallDirectoryWithTheSystemName) {
+  EXPECT_EQ(startNvg("SYS1", 1), 0);
+  const std::vector<std::string> lines = testsupport::waitForLines(folder_.file("launch.log"), 1);
+  ASSERT_EQ(lines.size(), 1u) << "the navigator did not record its start";
+  const std::vector<std::string> fields = testsupport::splitFields(lines[0]);
+  ASSERT_EQ(fields.size(), 5u) << lines[0];
+  EXPECT_EQ(fields[0], "tmqunnav");
+  EXPECT_EQ(fields[1], TMQ_BIN_DIR);
+  EXPECT_EQ(fields[4], "/s=SYS1");
+}
+
+TEST_F(ModulePosixSmoke, CreateSystemShortcutWritesOnTheXdgDesktopAndLoadGivesTheValuesBack) {
+  const std::string desktop = folder_.file("Bureau");
+  std::filesystem::create_directories(desktop);
+  std::filesystem::create_directories(folder_.file("config"));
+  testsupport::writeFile(folder_.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+  ASSERT_EQ(setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1), 0);
+  char name[64];
+  char path[260];
+  for (const char* expected : {"Payroll", "Payroll (2)"}) {
+    ASSERT_EQ(createSystemShortcut("Payroll", "ENV1", "SYS1", 2, "tmqprobe %s", "Probe", 0, "p1.ws", name, path), 0u);
+    EXPECT_STREQ(name, expected);
+    EXPECT_EQ(std::string(path), desktop + "/" + expected + ".KVL");
+  }
+  PiUiKVL record{PiString(path)};
+  EXPECT_EQ(record.load(), 0u);
+  EXPECT_STREQ(record.getEnvironment().text(), "ENV1");
+  EXPECT_STREQ(record.getSystemName().text(), "SYS1");
+  EXPECT_EQ(record.getDefaultView(), 2);
+  EXPECT_STREQ(record.getOtherViewCmd().text(), "tmqprobe %s");
+  EXPECT_STREQ(record.getOtherViewMenu().text(), "Probe");
+  EXPECT_STREQ(record.getEmulatorProfile().text(), "P1.WS");
+}
+
+TEST_F(ModulePosixSmoke, ARecordSavedAndLoadedThroughTheExportedClassKeepsEveryValue) {
+  const std::string file = folder_.file("Saved.KVL");
+  PiUiKVL saved{PiString(file.c_str())};
+  saved.setEnvironment(" padded ");
+  saved.setSystemName("\"quoted\"");
+  saved.setDefaultView(7);
+  saved.setOtherViewCmd("/opt/prog --flag");
+  saved.setOtherViewMenu("");
+  saved.setEmulatorProfile("ws.ws");
+  ASSERT_EQ(saved.save(), 0u);
+  PiUiKVL loaded{PiString(file.c_str())};
+  ASSERT_EQ(loaded.load(), 0u);
+  EXPECT_STREQ(loaded.getEnvironment().text(), " padded ");
+  EXPECT_STREQ(loaded.getSystemName().text(), "\"quoted\"");
+  EXPECT_EQ(loaded.getDefaultView(), 7);
+  EXPECT_STREQ(loaded.getOtherViewCmd().text(), "/opt/prog --flag");
+  EXPECT_STREQ(loaded.getOtherViewMenu().text(), "");
+  EXPECT_STREQ(loaded.getEmulatorProfile().text(), "ws.ws");
+}
+
+}  // namespace
