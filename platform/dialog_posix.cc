@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,11 @@ std::optional<std::string> runDialog(const std::string& program, const std::vect
   return printed;
 }
 
+bool isExistingFile(const std::string& path) {
+  struct stat status;
+  return path.size() < kMaxPath && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 bool showOpenDialog(const OpenDialogRequest& request) {
@@ -138,9 +144,16 @@ bool showOpenDialog(const OpenDialogRequest& request) {
   if (!hasDisplay()) return false;
   const std::optional<std::string> program = findOnSearchPath(kDialogProgram);
   if (!program) return false;
-  const std::optional<std::string> chosen = runDialog(*program, dialogArguments(request));
-  if (!chosen || chosen->empty() || chosen->find('\n') != std::string::npos || chosen->size() + 1 > request.fileSize)
-    return false;
+  const std::vector<std::string> arguments = dialogArguments(request);
+  const auto fitsAsAnswer = [&request](const std::string& path) {
+    return !path.empty() && path.find('\n') == std::string::npos && path.size() + 1 <= request.fileSize;
+  };
+  std::optional<std::string> chosen = runDialog(*program, arguments);
+  // The dialog closes with any name typed into it; one that names no existing file is not a
+  // choice, so the dialog is shown again, as the platform's own keeps itself open then.
+  while (chosen && fitsAsAnswer(*chosen) && (request.flags & kDialogFileMustExist) != 0 && !isExistingFile(*chosen))
+    chosen = runDialog(*program, arguments);
+  if (!chosen || !fitsAsAnswer(*chosen)) return false;
   std::memcpy(request.file, chosen->c_str(), chosen->size() + 1);
   return true;
 }

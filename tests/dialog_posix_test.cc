@@ -35,6 +35,10 @@ class DialogPosix : public ::testing::Test {
     fs::create_directory(folder_ + "/bin");
     std::ofstream(folder_ + "/bin/zenity") << "#!/bin/sh\n"
                                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$TMQ_DIALOG_LOG\"\n"
+                                              "echo x >> \"$TMQ_DIALOG_LOG.shown\"\n"
+                                              "if [ -n \"$TMQ_DIALOG_FIRST\" ] && [ ! -e \"$TMQ_DIALOG_LOG.first\" ]; then\n"
+                                              "  : > \"$TMQ_DIALOG_LOG.first\"; printf '%s' \"$TMQ_DIALOG_FIRST\"; exit 0\n"
+                                              "fi\n"
                                               "printf '%s' \"$TMQ_DIALOG_ANSWER\"\n"
                                               "exit \"$TMQ_DIALOG_STATUS\"\n";
     fs::permissions(folder_ + "/bin/zenity", fs::perms::owner_all);
@@ -42,6 +46,8 @@ class DialogPosix : public ::testing::Test {
     setenv("DISPLAY", ":4242", 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("TMQ_DIALOG_LOG", log().c_str(), 1);
+    unsetenv("TMQ_DIALOG_FIRST");
+    std::ofstream(tool()) << "a program";
     answer("", 1);
   }
   void TearDown() override {
@@ -54,6 +60,14 @@ class DialogPosix : public ::testing::Test {
   }
 
   std::string log() const { return folder_ + "/dialog.log"; }
+  // An existing file to choose: only those are a choice.
+  std::string tool() const { return folder_ + "/tool"; }
+  size_t timesShown() const {
+    std::ifstream input(log() + ".shown");
+    size_t lines = 0;
+    for (std::string line; std::getline(input, line);) ++lines;
+    return lines;
+  }
   void answer(const std::string& printed, int status) {
     setenv("TMQ_DIALOG_ANSWER", printed.c_str(), 1);
     setenv("TMQ_DIALOG_STATUS", std::to_string(status).c_str(), 1);
@@ -86,9 +100,9 @@ class DialogPosix : public ::testing::Test {
 };
 
 TEST_F(DialogPosix, AsksWithTheTitleTheFolderAndTheFilterInForceFirst) {
-  answer("/opt/suite/bin/tool\n", 0);
+  answer(tool() + "\n", 0);
   EXPECT_TRUE(platform::showOpenDialog(request()));
-  EXPECT_STREQ(file_, "/opt/suite/bin/tool");
+  EXPECT_EQ(file_, tool());
   EXPECT_EQ(dialogArguments(), (std::vector<std::string>{"--file-selection", "--title=Pick a program",
                                                           "--filename=/opt/suite/",
                                                           "--file-filter=Program files | *.exe *.bat *.com",
@@ -105,7 +119,7 @@ TEST_F(DialogPosix, AsksWithTheTitleTheFolderAndTheFilterInForceFirst) {
 }
 
 TEST_F(DialogPosix, ATitleOrFilterIsOneArgumentWhateverItHolds) {
-  answer("/x", 0);
+  answer(tool(), 0);
   platform::OpenDialogRequest odd = request();
   odd.title = "--help --title=x; $(touch nope)";
   odd.filter = "A | B\0*.txt\0\0";
@@ -137,9 +151,32 @@ TEST_F(DialogPosix, NoChoiceGivesFalseAndTheEmptyBuffer) {
     EXPECT_EQ(file_[0], '\0') << c.what;
     EXPECT_EQ(file_[1], 'Z') << c.what << ": more than the first byte written";
   }
-  answer(std::string(259, 'p'), 0);
+  const std::string longest = folder_ + "/" + std::string(259 - folder_.size() - 1, 'p');
+  std::ofstream(longest) << "a program";
+  answer(longest, 0);
   EXPECT_TRUE(platform::showOpenDialog(request(260))) << "a path that just fits";
   EXPECT_EQ(std::strlen(file_), 259u);
+}
+
+// Only an existing file is a choice: for a name that names none, or a folder, the dialog comes
+// back until the person chooses a file or cancels.
+TEST_F(DialogPosix, ANameThatIsNoExistingFileShowsTheDialogAgain) {
+  for (const std::string& first : {folder_ + "/missing.exe", folder_ + "/bin"}) {
+    fs::remove(log() + ".first");
+    fs::remove(log() + ".shown");
+    setenv("TMQ_DIALOG_FIRST", first.c_str(), 1);
+    answer(tool(), 0);
+    EXPECT_TRUE(platform::showOpenDialog(request())) << first;
+    EXPECT_EQ(file_, tool()) << first;
+    EXPECT_EQ(timesShown(), 2u) << first;
+
+    fs::remove(log() + ".first");
+    fs::remove(log() + ".shown");
+    answer("", 1);
+    EXPECT_FALSE(platform::showOpenDialog(request())) << first << ", then cancelled";
+    EXPECT_EQ(file_[0], '\0') << first;
+    EXPECT_EQ(timesShown(), 2u) << first;
+  }
 }
 
 TEST_F(DialogPosix, WithoutADisplayOrZenityNothingIsShownOrWaitedFor) {
