@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <psapi.h>
+#include <winternl.h>
 
 #include "tests/support/pe_image.h"
 #include "tests/support/standin_fixture.h"
@@ -169,13 +171,50 @@ DWORD firstFreeTlsIndex() {
   return index;
 }
 
-int openHandleCount() {
-  int count = 0;
+std::set<UINT_PTR> openHandles() {
+  std::set<UINT_PTR> handles;
   for (UINT_PTR value = 4; value < 0x10000; value += 4) {
     DWORD flags = 0;
-    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) handles.insert(value);
   }
-  return count;
+  return handles;
+}
+
+// The kind of object a handle stands for ("Semaphore", "Mutant", "Event", ...), as the system
+// names it.
+std::string objectKind(UINT_PTR value) {
+  using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  constexpr int kObjectTypeInformation = 2;
+  static const auto queryObject =
+      reinterpret_cast<QueryObject>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+  if (queryObject == nullptr) return "?";
+  alignas(8) char buffer[512];
+  if (queryObject(reinterpret_cast<HANDLE>(value), kObjectTypeInformation, buffer, sizeof buffer, nullptr) != 0)
+    return "?";
+  const auto name = reinterpret_cast<const UNICODE_STRING*>(buffer);
+  return std::string(name->Buffer, name->Buffer + name->Length / sizeof(wchar_t));
+}
+
+// The handles opened between two snapshots that are still open, counted by kind.
+std::map<std::string, int> handlesLeftByKind(const std::set<UINT_PTR>& before, const std::set<UINT_PTR>& after) {
+  std::map<std::string, int> kinds;
+  for (UINT_PTR value : after)
+    if (before.count(value) == 0) ++kinds[objectKind(value)];
+  return kinds;
+}
+
+std::string describe(const std::map<std::string, int>& kinds) {
+  std::string text;
+  for (const auto& kind : kinds) text += " " + kind.first + " x" + std::to_string(kind.second);
+  return text.empty() ? " none" : text;
+}
+
+std::map<std::string, int> handlesLeftByCycles(const std::string& path, int cycles) {
+  FreeLibrary(LoadLibraryA(path.c_str()));
+  const std::set<UINT_PTR> before = openHandles();
+  for (int cycle = 0; cycle < cycles; ++cycle) FreeLibrary(LoadLibraryA(path.c_str()));
+  return handlesLeftByKind(before, openHandles());
 }
 
 SIZE_T committedPrivateBytes() {
@@ -199,7 +238,7 @@ TEST_F(ModuleLifecycle, AThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleSt
   // One cycle first, so that what the process sets up once for any DLL is already there.
   FreeLibrary(LoadLibraryA(modulePath().c_str()));
   const DWORD tlsBefore = firstFreeTlsIndex();
-  const int handlesBefore = openHandleCount();
+  const std::set<UINT_PTR> handlesBefore = openHandles();
   const SIZE_T memoryBefore = committedPrivateBytes();
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     HMODULE module = LoadLibraryA(modulePath().c_str());
@@ -207,18 +246,28 @@ TEST_F(ModuleLifecycle, AThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleSt
     ASSERT_TRUE(FreeLibrary(module)) << "cycle " << cycle;
   }
   const SIZE_T memoryAfter = committedPrivateBytes();
-  const int handlesLeft = openHandleCount() - handlesBefore;
+  const std::map<std::string, int> handlesLeft = handlesLeftByKind(handlesBefore, openHandles());
   EXPECT_EQ(firstFreeTlsIndex(), tlsBefore) << "thread-local slots left allocated";
   // A leak of even 1 KiB a cycle would show as 1000 KiB; the heap's own growth stays well below.
   constexpr SIZE_T kMemoryTolerance = 256 * 1024;
   EXPECT_LE(memoryAfter, memoryBefore + kMemoryTolerance)
       << "private memory grew from " << memoryBefore << " to " << memoryAfter;
-  // Two kinds of handle stay behind, neither of them ours (see the README): libgcc's unwinder in
-  // each of the three DLLs creates a lock for its frame registry and never closes it, and Wine
-  // keeps one handle for each load of the system DLLs the module imports (a DLL without any
-  // runtime that imports the same ones leaves it too).
-  constexpr int kForeignHandlesPerCycle = 3 + 1;
-  EXPECT_LE(handlesLeft, kForeignHandlesPerCycle * kCycles) << "handles left open";
+  // What stays is the platform's and libgcc's, never the module's (see the README): the same
+  // cycles of a DLL without any runtime that imports the same system libraries show the
+  // platform's share (Wine keeps a mutex for each load of comdlg32), and libgcc 12's unwinder in
+  // each of the three DLLs creates a semaphore as the lock of its frame registry and never
+  // closes it. Any other handle left, of any kind, is a leak of ours.
+  // It is measured over a tenth of the cycles (each load of comdlg32 is slow under Wine) and
+  // scaled.
+  constexpr int kBareCycles = kCycles / 10;
+  std::map<std::string, int> allowed =
+      handlesLeftByCycles(executableFolder() + "\\bare_imports_module.dll", kBareCycles);
+  for (auto& kind : allowed) kind.second = kind.second * (kCycles / kBareCycles);
+  constexpr int kUnwinderLocksPerCycle = 3;
+  allowed["Semaphore"] += kUnwinderLocksPerCycle * kCycles;
+  for (const auto& kind : handlesLeft)
+    EXPECT_LE(kind.second, allowed[kind.first])
+        << kind.first << " handles left open; left:" << describe(handlesLeft) << "; allowed:" << describe(allowed);
   EXPECT_EQ(calls("tmqcore").size(), static_cast<size_t>(2 * (kCycles + 1))) << "one 1002 and one 1004 per cycle";
 
   HMODULE module = LoadLibraryA(modulePath().c_str());
