@@ -54,7 +54,8 @@ char* appendFilterText(char* end, const char* text) {
   return end + length;
 }
 
-static_assert(2 * kFilterNameSize + sizeof kAllFilesPattern + sizeof kProgramFilesPattern + 1 <= kFilterListSize,
+static_assert(size_t{2} * kFilterNameSize + sizeof kAllFilesPattern + sizeof kProgramFilesPattern + 1 <=
+                  kFilterListSize,
               "the built filter list always fits its buffer");
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // xdg-user-dirs writes a few hundred bytes; a far larger file is not one.
-constexpr size_t kMaxUserDirsFile = 64 * 1024;
+constexpr size_t kMaxUserDirsFile = size_t{64} * 1024;
 constexpr std::string_view kDesktopEntry = "XDG_DESKTOP_DIR=";
 constexpr std::string_view kHomeReference = "$HOME";
 

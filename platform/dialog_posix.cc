@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kDialogProgram[] = "zenity";
 // A chosen path is one line; far more than any path is not read.
-constexpr size_t kMaxAnswer = 4 * kMaxPath;
+constexpr size_t kMaxAnswer = size_t{4} * kMaxPath;
 
 struct Filter {
   std::string name;

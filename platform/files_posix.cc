@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kNoDescriptor = -1;
 
+// The portable file handle is an opaque pointer, as the Windows backend's HANDLE; here it carries
+// the descriptor.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the handle's type is the portable interface's
 void* handleOf(int fd) { return reinterpret_cast<void*>(static_cast<intptr_t>(fd)); }
 int descriptorOf(void* handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
 

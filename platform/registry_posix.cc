@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // A registry export of a few keys is a few kilobytes; a far larger file is not read.
-constexpr size_t kMaxRegistryFile = 16 * 1024 * 1024;
+constexpr size_t kMaxRegistryFile = size_t{16} * 1024 * 1024;
 constexpr const char* kRegistryFileName = "/tmq/registry.reg";
 
 // An environment folder as the XDG rules take it: set, not empty, absolute.
@@ -90,6 +90,9 @@ RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const cha
   // failure, and here it is left as it was.
   if (buffer != nullptr) {
     if (data.size() > bufferSize) return result;
+    // The value's bytes as stored, as RegQueryValueExA gives them: a string value's bytes already
+    // end in its terminator, and a binary value has none to add.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the stored bytes, terminator included
     std::memcpy(buffer, data.data(), data.size());
   }
   result.valueRead = true;

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 // A message module is a few kilobytes; a file far larger than any is not one.
-constexpr size_t kMaxResourceFile = 16 * 1024 * 1024;
+constexpr size_t kMaxResourceFile = size_t{16} * 1024 * 1024;
 }  // namespace
 
 ResourceModule loadResourceModule(const char* path) {

@@ -63,7 +63,7 @@ std::optional<Image> readHeaders(std::string_view bytes) {
   Image image;
   image.bytes = bytes;
   uint32_t directoryCount = 0;
-  const uint64_t resourceEntry = directoryCountOffset + 4 + 8 * kResourceDirectoryIndex;
+  const uint64_t resourceEntry = directoryCountOffset + 4 + 8 * uint64_t{kResourceDirectoryIndex};
   if (read32(bytes, optionalHeader + directoryCountOffset, directoryCount) &&
       directoryCount > kResourceDirectoryIndex && resourceEntry + 8 <= optionalHeaderSize)
     read32(bytes, optionalHeader + resourceEntry, image.resourceDirectory);
@@ -158,7 +158,7 @@ std::optional<std::string> findStringResource(std::string_view bytes, uint32_t i
     if (!read16(*block, position, length)) return std::nullopt;
     position += 2;
     if (position > block->size() || block->size() - position < 2 * uint64_t{length}) return std::nullopt;
-    if (entry == (resourceId & 0xF)) return utf8FromUtf16Bytes(block->substr(position, 2 * length));
+    if (entry == (resourceId & 0xF)) return utf8FromUtf16Bytes(block->substr(position, 2 * uint64_t{length}));
     position += 2 * uint64_t{length};
   }
 }
