@@ -3,9 +3,10 @@
 // (about 19 KiB on i686, 71 KiB on x86-64), which libstdc++ frees only in __gnu_cxx::__freeres, its documented hook for
 // leak checkers. Compiled into each DLL and shared object of ours, not taken from a static library, so that the
 // linker keeps it.
-namespace __gnu_cxx {
-void __freeres() noexcept;
-}
+// The runtime's own names for its hook, declared here as libstdc++ defines them.
+namespace __gnu_cxx {  // NOLINT(bugprone-reserved-identifier): the runtime's namespace
+void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier): the runtime's function
+}  // namespace __gnu_cxx
 
 namespace {
 
