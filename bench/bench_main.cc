@@ -28,8 +28,8 @@ namespace {
 HINSTANCE WINAPI stubShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
   return reinterpret_cast<HINSTANCE>(42);
 }
-BOOL WINAPI stubCreateProcessA(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
-                               LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION information) {
+BOOL WINAPI stubCreateProcessA(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                               LPSTARTUPINFOA, LPPROCESS_INFORMATION information) {
   // No process: handles that closing ignores.
   *information = {};
   return TRUE;
@@ -219,9 +219,10 @@ Comparison compare(const Side& module, const Side& floor, int maxIterations = 20
 std::vector<std::string> callDetails;
 
 void printHeader(const char* title, const char* first) {
-  std::printf("\n%s\n\n| %s | module us | floor us | ratio min | ratio median | module calls (platform+suite) | "
-              "floor calls |\n|---|---:|---:|---:|---:|---:|---:|\n",
-              title, first);
+  std::printf(
+      "\n%s\n\n| %s | module us | floor us | ratio min | ratio median | module calls (platform+suite) | "
+      "floor calls |\n|---|---:|---:|---:|---:|---:|---:|\n",
+      title, first);
 }
 
 void printRow(const std::string& name, const Comparison& c) {
@@ -245,9 +246,9 @@ void printCallDetails() {
 constexpr char kSystem[] = "SYS1";
 
 struct World {
-  std::string root;       // the run's own folder, removed at the end
-  std::string bin;        // the built programs and stand-ins
-  std::string suite;      // the install directory, with Emulator\ below it
+  std::string root;   // the run's own folder, removed at the end
+  std::string bin;    // the built programs and stand-ins
+  std::string suite;  // the install directory, with Emulator\ below it
   std::string registeredEmulator;
   std::string profiles;
   std::string desktop;
@@ -273,9 +274,9 @@ World makeWorld() {
   world.registeredEmulator = world.root + "\\emu";
   world.profiles = world.root + "\\profiles";
   world.desktop = world.root + "\\desktop";
-  for (const std::string& folder : {world.root, world.suite, world.suite + "\\Emulator",
-                                    world.suite + "\\Emulator\\PRIVATE", world.registeredEmulator, world.profiles,
-                                    world.desktop})
+  for (const std::string& folder :
+       {world.root, world.suite, world.suite + "\\Emulator", world.suite + "\\Emulator\\PRIVATE",
+        world.registeredEmulator, world.profiles, world.desktop})
     CreateDirectoryA(folder.c_str(), nullptr);
   for (const char* program : {"tmqunnav.exe", "tmqprobe.exe"})
     CopyFileA((world.bin + "\\" + program).c_str(), (world.suite + "\\" + program).c_str(), FALSE);
@@ -292,8 +293,8 @@ World makeWorld() {
   writeFile(world.profiles + "\\mine.ws", "[Profile]\r\nID=WS\r\n[TelnetT7K]\r\nHostName=SYS1\r\n");
   const std::string directory = "ProfileDirectory=" + world.profiles + "\r\n";
   world.adminRecorded = world.root + "\\admin_recorded.ini";
-  writeFile(world.adminRecorded, "[Defaults]\r\nProfileType=1\r\n" + directory + "[Profiles]\r\nSYS1=" +
-                                     world.profiles + "\\mine.ws\r\n");
+  writeFile(world.adminRecorded,
+            "[Defaults]\r\nProfileType=1\r\n" + directory + "[Profiles]\r\nSYS1=" + world.profiles + "\\mine.ws\r\n");
   world.adminCopy = world.root + "\\admin_copy.ini";
   writeFile(world.adminCopy, "[Defaults]\r\nProfileType=2\r\nProfileFile=" + profileTemplate + "\r\n" + directory);
   world.adminNew = world.root + "\\admin_new.ini";
@@ -334,12 +335,13 @@ void exportTable(const World& world) {
   for (const auto& [label, core] : {std::pair<const char*, std::string>{"suite emulator", world.coreSuite},
                                     {"registered emulator", world.coreRegistered}}) {
     world.useCore(core);
-    printRow(std::string("startLmrTerm caller's profile, ") + label,
-             compare({[&] { startLmrTerm(kSystem, profile, 1); }}, {[&] { floors::startLmrTerm(kSystem, profile, 1); }}));
+    printRow(
+        std::string("startLmrTerm caller's profile, ") + label,
+        compare({[&] { startLmrTerm(kSystem, profile, 1); }}, {[&] { floors::startLmrTerm(kSystem, profile, 1); }}));
   }
   world.useCore(world.coreSuite);
-  printRow("startView EM, caller's profile",
-           compare({[&] { startView("EM", 1, kSystem, profile); }}, {[&] { floors::startView("EM", 1, kSystem, profile); }}));
+  printRow("startView EM, caller's profile", compare({[&] { startView("EM", 1, kSystem, profile); }},
+                                                     {[&] { floors::startView("EM", 1, kSystem, profile); }}));
 
   world.useAdmin(world.adminRecorded);
   printRow("startLmrTerm system's profile, recorded",
@@ -375,53 +377,53 @@ void exportTable(const World& world) {
                    {[] { floors::createSystemShortcut("Bench", kSystem, 3, &created); }, removeCreated}));
 
   const std::string shortcut = world.root + "\\values.KVL";
-  writeFile(shortcut, "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=prog %[Ss]\r\n"
-                      "OtherViewMenu=Menu\r\nT7KProfile=C:\\P\\SYS1.WS\r\n");
+  writeFile(shortcut,
+            "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=prog %[Ss]\r\n"
+            "OtherViewMenu=Menu\r\nT7KProfile=C:\\P\\SYS1.WS\r\n");
   PiUiKVL record{PiString(shortcut.c_str())};
   floors::ShortcutValues values;
-  printRow("PiUiKVL::load", compare({[&] { record.load(); }}, {[&] { floors::loadShortcut(shortcut.c_str(), &values); }}));
-  printRow("PiUiKVL::save", compare({[&] { record.save(); }}, {[&] { floors::saveShortcut(shortcut.c_str(), values); }}));
-  printRow("PiUiKVL::readValue",
-           compare({[&] { record.readValue("SystemName", ""); }},
-                   {[&] { floors::readShortcutValue(shortcut.c_str(), "SystemName"); }}));
+  printRow("PiUiKVL::load",
+           compare({[&] { record.load(); }}, {[&] { floors::loadShortcut(shortcut.c_str(), &values); }}));
+  printRow("PiUiKVL::save",
+           compare({[&] { record.save(); }}, {[&] { floors::saveShortcut(shortcut.c_str(), values); }}));
+  printRow("PiUiKVL::readValue", compare({[&] { record.readValue("SystemName", ""); }},
+                                         {[&] { floors::readShortcutValue(shortcut.c_str(), "SystemName"); }}));
   // The record in memory: construct, set and get every value, copy, compare, destroy; its floor
   // is the same work on plain strings.
   printRow("PiUiKVL in memory (members 50 to 75)",
            compare({[&] {
-                      PiUiKVL made{PiString(shortcut.c_str())};
-                      made.setEnvironment(PiString("E"));
-                      made.setSystemName(PiString(kSystem));
-                      made.setDefaultViewText(PiString("3"));
-                      made.setOtherViewCmd(PiString("prog %[Ss]"));
-                      made.setOtherViewMenu(PiString("Menu"));
-                      made.setEmulatorProfile(PiString("C:\\P\\SYS1.WS"));
-                      PiUiKVL copied(made);
-                      volatile bool same = copied == made && copied.getSystemName().length() == 4 &&
-                                           copied.getEnvironment().length() && copied.getOtherViewCmd().length() &&
-                                           copied.getOtherViewMenu().length() && copied.getEmulatorProfile().length() &&
-                                           copied.getDefaultViewText().length();
-                      (void)same;
-                    }},
+                     PiUiKVL made{PiString(shortcut.c_str())};
+                     made.setEnvironment(PiString("E"));
+                     made.setSystemName(PiString(kSystem));
+                     made.setDefaultViewText(PiString("3"));
+                     made.setOtherViewCmd(PiString("prog %[Ss]"));
+                     made.setOtherViewMenu(PiString("Menu"));
+                     made.setEmulatorProfile(PiString("C:\\P\\SYS1.WS"));
+                     PiUiKVL copied(made);
+                     volatile bool same = copied == made && copied.getSystemName().length() == 4 &&
+                                          copied.getEnvironment().length() && copied.getOtherViewCmd().length() &&
+                                          copied.getOtherViewMenu().length() && copied.getEmulatorProfile().length() &&
+                                          copied.getDefaultViewText().length();
+                     (void)same;
+                   }},
                    {[&] {
-                      std::string file = shortcut;
-                      floors::ShortcutValues made;
-                      made.environment = "E";
-                      made.systemName = kSystem;
-                      made.defaultView = std::atoi("3");
-                      made.otherViewCmd = "prog %[Ss]";
-                      made.otherViewMenu = "Menu";
-                      made.emulatorProfile = "C:\\P\\SYS1.WS";
-                      std::string copiedFile = file;
-                      floors::ShortcutValues copied = made;
-                      volatile bool same = _stricmp(copiedFile.c_str(), file.c_str()) == 0 &&
-                                           std::string(copied.systemName).size() == 4 &&
-                                           std::string(copied.environment).size() &&
-                                           std::string(copied.otherViewCmd).size() &&
-                                           std::string(copied.otherViewMenu).size() &&
-                                           std::string(copied.emulatorProfile).size() &&
-                                           std::to_string(copied.defaultView).size();
-                      (void)same;
-                    }}));
+                     std::string file = shortcut;
+                     floors::ShortcutValues made;
+                     made.environment = "E";
+                     made.systemName = kSystem;
+                     made.defaultView = std::atoi("3");
+                     made.otherViewCmd = "prog %[Ss]";
+                     made.otherViewMenu = "Menu";
+                     made.emulatorProfile = "C:\\P\\SYS1.WS";
+                     std::string copiedFile = file;
+                     floors::ShortcutValues copied = made;
+                     volatile bool same =
+                         _stricmp(copiedFile.c_str(), file.c_str()) == 0 &&
+                         std::string(copied.systemName).size() == 4 && std::string(copied.environment).size() &&
+                         std::string(copied.otherViewCmd).size() && std::string(copied.otherViewMenu).size() &&
+                         std::string(copied.emulatorProfile).size() && std::to_string(copied.defaultView).size();
+                     (void)same;
+                   }}));
   printCallDetails();
 }
 
@@ -458,9 +460,9 @@ void shortcutGrowth(const World& world) {
     }
     printRow(std::to_string(target),
              compare({[&] {
-                       createSystemShortcut("Grow", "", kSystem, 3, nullptr, nullptr, 0, nullptr, nameOut, pathOut);
-                       created = pathOut;
-                     },
+                        createSystemShortcut("Grow", "", kSystem, 3, nullptr, nullptr, 0, nullptr, nameOut, pathOut);
+                        created = pathOut;
+                      },
                       removeCreated},
                      {[] { floors::createSystemShortcut("Grow", kSystem, 3, &created); }, removeCreated}));
   }
@@ -472,8 +474,9 @@ void fileGrowth(const World& world) {
   for (int lines : {0, 100, 1000, 10000}) {
     std::string text = "[Other]\r\n";
     for (int i = 0; i < lines; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
-    text += "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=\r\nOtherViewMenu=\r\n"
-            "T7KProfile=\r\n";
+    text +=
+        "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=\r\nOtherViewMenu=\r\n"
+        "T7KProfile=\r\n";
     const std::string path = world.root + "\\grow" + std::to_string(lines) + ".KVL";
     writeFile(path, text);
     PiUiKVL record{PiString(path.c_str())};
@@ -491,8 +494,8 @@ void profileNameGrowth(const World& world) {
   const std::string folder = world.root + "\\many";
   CreateDirectoryA(folder.c_str(), nullptr);
   const std::string admin = world.root + "\\admin_many.ini";
-  writeFile(admin, "[Defaults]\r\nProfileType=2\r\nProfileFile=" + world.root + "\\template.ws\r\nProfileDirectory=" +
-                       folder + "\r\n");
+  writeFile(admin, "[Defaults]\r\nProfileType=2\r\nProfileFile=" + world.root +
+                       "\\template.ws\r\nProfileDirectory=" + folder + "\r\n");
   world.useAdmin(admin);
   int taken = 0;
   for (int target : {0, 10, 100, 500}) {
@@ -511,11 +514,10 @@ void loadTable(const World& world) {
   const std::string copy = world.root + "\\tmquivw_cycle.dll";
   CopyFileA((world.bin + "\\tmquivw.dll").c_str(), copy.c_str(), FALSE);
   const std::string empty = world.bin + "\\tmqempty.dll";
-  std::printf("\nLoading and unloading the module against an empty module with the same import list\n\n"
-              "| module | microseconds per load and unload | imported functions |\n|---|---:|---:|\n");
-  const auto cycle = [](const std::string& path) {
-    return Side{[path] { FreeLibrary(LoadLibraryA(path.c_str())); }};
-  };
+  std::printf(
+      "\nLoading and unloading the module against an empty module with the same import list\n\n"
+      "| module | microseconds per load and unload | imported functions |\n|---|---:|---:|\n");
+  const auto cycle = [](const std::string& path) { return Side{[path] { FreeLibrary(LoadLibraryA(path.c_str())); }}; };
   const Comparison c = compare(cycle(copy), cycle(empty), 60);
   HMODULE module = LoadLibraryA(copy.c_str());
   HMODULE emptyModule = LoadLibraryA(empty.c_str());
@@ -537,7 +539,8 @@ void loadTable(const World& world) {
   std::string differences;
   for (const std::string& name : onlyModule) differences += " +" + name;
   for (const std::string& name : onlyEmpty) differences += " -" + name;
-  if (!differences.empty()) std::printf("imports of the module not in the empty one (+) and back (-):%s\n", differences.c_str());
+  if (!differences.empty())
+    std::printf("imports of the module not in the empty one (+) and back (-):%s\n", differences.c_str());
   FreeLibrary(emptyModule);
   FreeLibrary(module);
 }
@@ -565,9 +568,10 @@ int main(int argc, char** argv) {
   counter = &calls;
   useStubStarts(true);
 
-  std::printf("tmquivw bench: %d rounds; times are medians of the rounds, per call, in microseconds; calls are\n"
-              "the platform operations and the core and administration entries that one call makes.\n",
-              rounds);
+  std::printf(
+      "tmquivw bench: %d rounds; times are medians of the rounds, per call, in microseconds; calls are\n"
+      "the platform operations and the core and administration entries that one call makes.\n",
+      rounds);
   exportTable(world);
   shortcutGrowth(world);
   fileGrowth(world);

@@ -36,19 +36,31 @@ extern "C" __declspec(dllexport) void referenceEveryImport() {
   tmqGetDefaultProfile(&value, nullptr);
   tmqGetProfileDirectory(&value, nullptr);
 
-  static void* const volatile kPlatform[] = {
-      reinterpret_cast<void*>(&RegOpenKeyExA), reinterpret_cast<void*>(&RegQueryValueExA),
-      reinterpret_cast<void*>(&RegCloseKey), reinterpret_cast<void*>(&GetOpenFileNameA),
-      reinterpret_cast<void*>(&ShellExecuteA), reinterpret_cast<void*>(&CharUpperBuffA),
-      reinterpret_cast<void*>(&LoadStringA), reinterpret_cast<void*>(&CloseHandle),
-      reinterpret_cast<void*>(&CopyFileA), reinterpret_cast<void*>(&CreateFileA),
-      reinterpret_cast<void*>(&DeleteFileA), reinterpret_cast<void*>(&FreeLibrary),
-      reinterpret_cast<void*>(&GetFileAttributesA), reinterpret_cast<void*>(&ExpandEnvironmentStringsA),
-      reinterpret_cast<void*>(&GetFileType), reinterpret_cast<void*>(&GetPrivateProfileStringA),
-      reinterpret_cast<void*>(&GetWindowsDirectoryA), reinterpret_cast<void*>(&LoadLibraryExA),
-      reinterpret_cast<void*>(&CreateProcessA), reinterpret_cast<void*>(&strcspn), reinterpret_cast<void*>(&strpbrk),
-      reinterpret_cast<void*>(&WriteFile), reinterpret_cast<void*>(&WritePrivateProfileStringA),
-      reinterpret_cast<void*>(&SetLastError), reinterpret_cast<void*>(&GetLastError),
-      reinterpret_cast<void*>(&_access)};
+  static void* const volatile kPlatform[] = {reinterpret_cast<void*>(&RegOpenKeyExA),
+                                             reinterpret_cast<void*>(&RegQueryValueExA),
+                                             reinterpret_cast<void*>(&RegCloseKey),
+                                             reinterpret_cast<void*>(&GetOpenFileNameA),
+                                             reinterpret_cast<void*>(&ShellExecuteA),
+                                             reinterpret_cast<void*>(&CharUpperBuffA),
+                                             reinterpret_cast<void*>(&LoadStringA),
+                                             reinterpret_cast<void*>(&CloseHandle),
+                                             reinterpret_cast<void*>(&CopyFileA),
+                                             reinterpret_cast<void*>(&CreateFileA),
+                                             reinterpret_cast<void*>(&DeleteFileA),
+                                             reinterpret_cast<void*>(&FreeLibrary),
+                                             reinterpret_cast<void*>(&GetFileAttributesA),
+                                             reinterpret_cast<void*>(&ExpandEnvironmentStringsA),
+                                             reinterpret_cast<void*>(&GetFileType),
+                                             reinterpret_cast<void*>(&GetPrivateProfileStringA),
+                                             reinterpret_cast<void*>(&GetWindowsDirectoryA),
+                                             reinterpret_cast<void*>(&LoadLibraryExA),
+                                             reinterpret_cast<void*>(&CreateProcessA),
+                                             reinterpret_cast<void*>(&strcspn),
+                                             reinterpret_cast<void*>(&strpbrk),
+                                             reinterpret_cast<void*>(&WriteFile),
+                                             reinterpret_cast<void*>(&WritePrivateProfileStringA),
+                                             reinterpret_cast<void*>(&SetLastError),
+                                             reinterpret_cast<void*>(&GetLastError),
+                                             reinterpret_cast<void*>(&_access)};
   (void)kPlatform[0];
 }

@@ -140,8 +140,9 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
   if (!ownTemplate)
     std::snprintf(profile, sizeof profile, "%s\\%s\\%s", emulatorDirectory, emulator::kPrivateFolderMarker,
                   emulator::kPrivateDefaultProfileName);
-  trace() << "tmquivw" << " startLmrTerm :  prf:" << (configured.length() ? configured.text() : "NULL") << "  file:"
-          << profile << std::endl;
+  trace() << "tmquivw"
+          << " startLmrTerm :  prf:" << (configured.length() ? configured.text() : "NULL") << "  file:" << profile
+          << std::endl;
 
   bool newProfile = false;
   bool copy = false;
@@ -236,7 +237,9 @@ void startNvg(const char* systemName, int32_t showCommand) {
   char parameters[MAX_PATH + 1];
   std::snprintf(parameters, sizeof parameters, "/s=%s", systemName);
   const HINSTANCE result = ShellExecuteA(nullptr, nullptr, "tmqunnav.exe", parameters, directory, showCommand);
-  trace() << "tmquivw" << "startNvg" << "tmqunnav.exe" << parameters << directory << showCommand
+  trace() << "tmquivw"
+          << "startNvg"
+          << "tmqunnav.exe" << parameters << directory << showCommand
           << static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result)) << std::endl;
 }
 
@@ -253,15 +256,16 @@ void startOther(const char* commandLine, const char* systemName, int32_t showCom
     if (marker != std::string::npos) parameters.replace(marker, 5, systemName);
   }
   const HINSTANCE result = ShellExecuteA(nullptr, nullptr, program.c_str(), parameters.c_str(), directory, showCommand);
-  trace() << "tmquivw" << "startOther" << program.c_str() << parameters.c_str() << directory << showCommand
+  trace() << "tmquivw"
+          << "startOther" << program.c_str() << parameters.c_str() << directory << showCommand
           << static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result)) << std::endl;
 }
 
 void startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) {
   char directory[MAX_PATH] = {};
   getEmulatorDirectory(directory);
-  trace() << "tmquivw" << " startLmrTerm :  sys:" << systemName << "  prf:" << (profile ? profile : "NULL")
-          << std::endl;
+  trace() << "tmquivw"
+          << " startLmrTerm :  sys:" << systemName << "  prf:" << (profile ? profile : "NULL") << std::endl;
   // No launch without a folder for the session program: the upper-cased directory is needed up
   // front, and again at the end only when the directory has changed in between.
   const std::string folder = sessionFolder(directory);
@@ -288,7 +292,8 @@ void startLmrTerm(const char* systemName, const char* profile, int32_t showComma
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
-  trace() << "tmquivw" << " startLmrTerm :  cmd:" << commandLine.c_str() << std::endl;
+  trace() << "tmquivw"
+          << " startLmrTerm :  cmd:" << commandLine.c_str() << std::endl;
 }
 
 void startView(const char* viewCode, int32_t showCommand, const char* systemName, const char* profileOrCommand) {
@@ -366,10 +371,12 @@ uint32_t loadShortcut(const char* path, ShortcutValues* values) {
 
 uint32_t saveShortcut(const char* path, const ShortcutValues& values) {
   const std::string defaultView = std::to_string(static_cast<uint32_t>(values.defaultView));
-  const std::pair<const char*, const std::string*> keys[] = {
-      {"QRDALENV", &values.environment},         {"SystemName", &values.systemName},
-      {"DefaultView", &defaultView},             {"OtherViewCmd", &values.otherViewCmd},
-      {"OtherViewMenu", &values.otherViewMenu}, {"T7KProfile", &values.emulatorProfile}};
+  const std::pair<const char*, const std::string*> keys[] = {{"QRDALENV", &values.environment},
+                                                             {"SystemName", &values.systemName},
+                                                             {"DefaultView", &defaultView},
+                                                             {"OtherViewCmd", &values.otherViewCmd},
+                                                             {"OtherViewMenu", &values.otherViewMenu},
+                                                             {"T7KProfile", &values.emulatorProfile}};
   for (const auto& [key, value] : keys)
     if (!WritePrivateProfileStringA("QRDALSYSTEM", key, value->c_str(), path)) return GetLastError();
   return 0;

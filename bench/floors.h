@@ -24,7 +24,8 @@ void startLmrTerm(const char* systemName, const char* profile, int32_t showComma
 void startView(const char* viewCode, int32_t showCommand, const char* systemName, const char* profileOrCommand);
 
 // A new shortcut on the desktop: the availability call, the desktop read with its type, one
-// exclusive claim per candidate, the claim's device check, then the whole file in one write. Gives 0 and the path, or the failure.
+// exclusive claim per candidate, the claim's device check, then the whole file in one write. Gives 0 and the path, or
+// the failure.
 uint32_t createSystemShortcut(const char* name, const char* systemName, int32_t defaultView, std::string* path);
 
 // The shortcut file: the existence test, one open and six reads; six writes; one read.

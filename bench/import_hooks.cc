@@ -17,12 +17,36 @@ bool isSuiteLibrary(const std::string& library) { return library == "tmqcore.dll
 
 // Calls that the runtime makes for itself around any code, and that no behaviour asks for.
 bool isRuntimeBookkeeping(const std::string& name) {
-  static const char* const kParts[] = {"CriticalSection", "Tls", "LastError", "GetCurrent", "QueryPerformance",
-                                       "Virtual", "TickCount", "SystemTime", "WideChar", "MultiByte", "DBCS",
-                                       "Exception", "Semaphore", "Event", "Thread", "Sleep", "Wait", "GetModuleHandle",
-                                       "GetProcAddress", "DebugString", "Debugger", "Affinity", "DuplicateHandle",
-                                       "OpenProcess", "HandleInformation", "FormatMessage", "LocalFree",
-                                       "LoadLibraryW", "GetStartupInfo", "SetUnhandledExceptionFilter"};
+  static const char* const kParts[] = {"CriticalSection",
+                                       "Tls",
+                                       "LastError",
+                                       "GetCurrent",
+                                       "QueryPerformance",
+                                       "Virtual",
+                                       "TickCount",
+                                       "SystemTime",
+                                       "WideChar",
+                                       "MultiByte",
+                                       "DBCS",
+                                       "Exception",
+                                       "Semaphore",
+                                       "Event",
+                                       "Thread",
+                                       "Sleep",
+                                       "Wait",
+                                       "GetModuleHandle",
+                                       "GetProcAddress",
+                                       "DebugString",
+                                       "Debugger",
+                                       "Affinity",
+                                       "DuplicateHandle",
+                                       "OpenProcess",
+                                       "HandleInformation",
+                                       "FormatMessage",
+                                       "LocalFree",
+                                       "LoadLibraryW",
+                                       "GetStartupInfo",
+                                       "SetUnhandledExceptionFilter"};
   for (const char* part : kParts)
     if (name.find(part) != std::string::npos) return true;
   return false;
@@ -30,8 +54,7 @@ bool isRuntimeBookkeeping(const std::string& name) {
 
 bool isPlatformOperation(const std::string& library, const std::string& name) {
   if (library == "msvcrt.dll") return name == "_access";
-  static const char* const kLibraries[] = {"kernel32.dll", "advapi32.dll", "shell32.dll", "user32.dll",
-                                           "comdlg32.dll"};
+  static const char* const kLibraries[] = {"kernel32.dll", "advapi32.dll", "shell32.dll", "user32.dll", "comdlg32.dll"};
   return std::find(std::begin(kLibraries), std::end(kLibraries), library) != std::end(kLibraries) &&
          !isRuntimeBookkeeping(name);
 }

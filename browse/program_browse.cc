@@ -14,8 +14,8 @@ constexpr size_t kFilterListSize = 1024;
 constexpr uint32_t kFileBufferSize = platform::kMaxPath;
 constexpr uint32_t kProgramFilterIndex = 2;
 constexpr uint32_t kBrowseFlags = platform::kDialogExplorer | platform::kDialogFileMustExist |
-                                   platform::kDialogPathMustExist | platform::kDialogNoChangeDir |
-                                   platform::kDialogHideReadOnly;
+                                  platform::kDialogPathMustExist | platform::kDialogNoChangeDir |
+                                  platform::kDialogHideReadOnly;
 constexpr char kAllFilesPattern[] = "*.*";
 constexpr char kProgramFilesPattern[] = "*.exe;*.bat;*.com;*.pif";
 // The names used when the message module gives none: an empty name would end the filter list

@@ -12,8 +12,7 @@ unsigned char asciiLower(unsigned char c) {
 
 PiString::PiString() : firstAttribute_(0), secondAttribute_(1) {}
 
-PiString::PiString(const char* text)
-    : text_(text ? text : ""), firstAttribute_(0), secondAttribute_(1) {}
+PiString::PiString(const char* text) : text_(text ? text : ""), firstAttribute_(0), secondAttribute_(1) {}
 
 PiString::PiString(const std::string& text) : text_(text), firstAttribute_(0), secondAttribute_(1) {}
 
@@ -56,8 +55,8 @@ int PiString::compare(const PiString& other, int ignoreCase) const {
   if (!ignoreCase) return text_.compare(other.text_);
   const size_type common = text_.length() < other.text_.length() ? text_.length() : other.text_.length();
   for (size_type i = 0; i < common; ++i) {
-    const int difference = asciiLower(static_cast<unsigned char>(text_[i])) -
-                           asciiLower(static_cast<unsigned char>(other.text_[i]));
+    const int difference =
+        asciiLower(static_cast<unsigned char>(text_[i])) - asciiLower(static_cast<unsigned char>(other.text_[i]));
     if (difference != 0) return difference;
   }
   if (text_.length() == other.text_.length()) return 0;

@@ -4,7 +4,7 @@
 // leak checkers. Compiled into each DLL and shared object of ours, not taken from a static library, so that the
 // linker keeps it.
 // The runtime's own names for its hook, declared here as libstdc++ defines them.
-namespace __gnu_cxx {  // NOLINT(bugprone-reserved-identifier): the runtime's namespace
+namespace __gnu_cxx {       // NOLINT(bugprone-reserved-identifier): the runtime's namespace
 void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier): the runtime's function
 }  // namespace __gnu_cxx
 

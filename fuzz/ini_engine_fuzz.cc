@@ -99,8 +99,8 @@ void requireOtherLinesKept(std::string before, std::string after, const std::str
   for (size_t i = next; i < added.size(); ++i) FUZZ_REQUIRE(added[i] == header || isWrittenLine(added[i], key, value));
 }
 
-void checkRead(const std::string& file, const std::string& content, const std::string& section,
-               const std::string& key, const std::string& fallback, uint32_t size) {
+void checkRead(const std::string& file, const std::string& content, const std::string& section, const std::string& key,
+               const std::string& fallback, uint32_t size) {
   std::unique_ptr<char[]> buffer(new char[size]);
   std::memset(buffer.get(), kPattern, size);
   const uint32_t count =

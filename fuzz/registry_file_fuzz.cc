@@ -1,8 +1,8 @@
 // The registry-file reader on arbitrary file bytes, through the POSIX backend's query: a read into
 // an exact-size heap buffer of 1 to 600 bytes succeeds exactly when the value fits, writes only
 // the value's bytes and leaves the rest of the buffer as it was; it, and a read without a buffer,
-// reports what the reader found, type, size and bytes. A text value written in quotes comes from the file: the file with its
-// escapes \\ and \" resolved holds the value between two double quotes.
+// reports what the reader found, type, size and bytes. A text value written in quotes comes from the file: the file
+// with its escapes \\ and \" resolved holds the value between two double quotes.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -30,7 +30,8 @@ constexpr uint32_t kLargestBuffer = 600;
 // The file's text as the reader takes it: a UTF-16LE file (with its mark) in UTF-8, any other as
 // it stands (a UTF-8 mark holds no byte that the escapes or quotes look at).
 std::string textOf(const std::string& bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return platform::utf8FromUtf16Bytes(bytes.substr(2));
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+    return platform::utf8FromUtf16Bytes(bytes.substr(2));
   return bytes;
 }
 
@@ -135,8 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string key = fuzz::asCallerText(
       keyChoice == 0 || names.keys.empty() ? keyText : names.keys[(keyChoice - 1) % names.keys.size()]);
   std::optional<std::string> name;  // nothing: the default value, asked with a null name
-  if (nameChoice == 1) name = nameText;
-  else if (nameChoice > 1 && !names.values.empty()) name = names.values[(nameChoice - 2) % names.values.size()];
+  if (nameChoice == 1)
+    name = nameText;
+  else if (nameChoice > 1 && !names.values.empty())
+    name = names.values[(nameChoice - 2) % names.values.size()];
   const char* valueName = name ? name->c_str() : nullptr;
 
   registryFile.write(file);

@@ -26,10 +26,14 @@ size_t characterLength(std::string_view text, size_t at) {
   uint32_t lowest = 0;
   uint32_t codePoint = 0;
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, lowest = 0x80, codePoint = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, lowest = 0x800, codePoint = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, lowest = 0x10000, codePoint = lead & 0x07;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2, lowest = 0x80, codePoint = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3, lowest = 0x800, codePoint = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4, lowest = 0x10000, codePoint = lead & 0x07;
+  else
+    return 0;
   if (text.size() - at < length) return 0;
   for (size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
@@ -81,8 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view image(file.get(), size);
   // One more identifier and the buffer sizes come from the file's last bytes, which stay part of
   // it, so that the built library itself is a seed.
-  const auto lastByte = [&](size_t back) { return size > back ? static_cast<unsigned char>(data[size - 1 - back]) : 0; };
-  const uint32_t fromFile = static_cast<uint32_t>(lastByte(0) | lastByte(1) << 8 | lastByte(2) << 16 | lastByte(3) << 24);
+  const auto lastByte = [&](size_t back) {
+    return size > back ? static_cast<unsigned char>(data[size - 1 - back]) : 0;
+  };
+  const uint32_t fromFile =
+      static_cast<uint32_t>(lastByte(0) | lastByte(1) << 8 | lastByte(2) << 16 | lastByte(3) << 24);
   // The message module's strings, their block's neighbours, the first and last identifiers and
   // one of the file.
   const uint32_t ids[] = {1300, 1301, 1302, 1303, 1304, 1295, 1305, 1311, 1312, 0, 0xFFFF, fromFile};

@@ -84,7 +84,8 @@ std::vector<std::string> dialogArguments(const OpenDialogRequest& request) {
   }
   // The dialog puts its first filter in force: the one at filterIndex goes first.
   std::vector<Filter> filters = filtersOf(request.filter);
-  const size_t inForce = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
+  const size_t inForce =
+      request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
   const auto addFilter = [&arguments](const Filter& filter) {
     arguments.push_back("--file-filter=" + filter.name + " | " + filter.patterns);
   };

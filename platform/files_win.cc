@@ -12,14 +12,14 @@ bool fileOpensForReading(const char* path) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open (ERROR_ACCESS_DENIED), so the open
   // alone tells a file from a folder; asking the handle for its attributes would cost more than
   // the open itself.
-  ScopedFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(file);
 }
 
 uint32_t readOpenError(const char* path) {
-  ScopedFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return file ? 0 : GetLastError();
 }
 
@@ -35,9 +35,7 @@ NewFile::NewFile(NewFile&& other) noexcept : handle_(other.handle_), error_(othe
 
 NewFile::~NewFile() { close(); }
 
-bool NewFile::isDiskFile() const {
-  return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK;
-}
+bool NewFile::isDiskFile() const { return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK; }
 
 uint32_t NewFile::write(const std::string& contents) {
   const char* next = contents.data();
@@ -70,8 +68,6 @@ uint32_t attributesReadError(const char* path) {
 
 bool removeFile(const char* path) { return DeleteFileA(path) != FALSE; }
 
-uint32_t copyFileNoReplace(const char* from, const char* to) {
-  return CopyFileA(from, to, TRUE) ? 0 : GetLastError();
-}
+uint32_t copyFileNoReplace(const char* from, const char* to) { return CopyFileA(from, to, TRUE) ? 0 : GetLastError(); }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-constexpr uint32_t kMessageBoxOk = 0x0;               // MB_OK: one OK button
-constexpr uint32_t kMessageBoxIconWarning = 0x30;     // MB_ICONEXCLAMATION
+constexpr uint32_t kMessageBoxOk = 0x0;            // MB_OK: one OK button
+constexpr uint32_t kMessageBoxIconWarning = 0x30;  // MB_ICONEXCLAMATION
 
 }  // namespace platform

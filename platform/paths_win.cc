@@ -9,8 +9,7 @@ bool isAbsolutePath(const std::string& path) {
   if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
   if (path.compare(0, 2, "\\\\") != 0) return false;
   const std::string::size_type serverEnd = path.find('\\', 2);
-  return serverEnd != std::string::npos && serverEnd > 2 && serverEnd + 1 < path.size() &&
-         path[serverEnd + 1] != '\\';
+  return serverEnd != std::string::npos && serverEnd > 2 && serverEnd + 1 < path.size() && path[serverEnd + 1] != '\\';
 }
 
 }  // namespace platform

@@ -8,8 +8,7 @@
 
 namespace platform {
 
-uint32_t shellExecute(const char* file, const char* parameters, const char* directory,
-                      int32_t showCommand) {
+uint32_t shellExecute(const char* file, const char* parameters, const char* directory, int32_t showCommand) {
   HINSTANCE result = ShellExecuteA(nullptr, nullptr, file, parameters, directory, showCommand);
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result));
 }

@@ -21,8 +21,8 @@ namespace platform {
 
 // Reads one key into `buffer` (`size` bytes, always terminated); `fallback` when the file,
 // section or key is missing. Gives the number of characters copied.
-uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
-                           uint32_t size, const char* file);
+uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
+                           const char* file);
 
 // Writes one key, creating the file and the section when they are missing. On failure gives
 // false, and lastErrorCode() tells why.

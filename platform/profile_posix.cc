@@ -284,8 +284,7 @@ bool replaceFile(const std::string& path, const std::string& content, const stru
 // file, and it leaves no file of its own behind (a shortcut on the desktop gets no lock file).
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  explicit FolderLock(const std::string& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ < 0) {
       error_ = errno;
       return;
@@ -335,8 +334,8 @@ std::string fileToReplace(const char* file) {
 
 }  // namespace
 
-uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
-                           uint32_t size, const char* file) {
+uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
+                           const char* file) {
   if (buffer == nullptr || size == 0) return 0;
   // The default loses its trailing blanks (spaces only), as on Windows.
   std::string_view defaultText = fallback == nullptr ? "" : fallback;

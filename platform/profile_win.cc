@@ -4,8 +4,8 @@
 
 namespace platform {
 
-uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
-                           uint32_t size, const char* file) {
+uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
+                           const char* file) {
   return GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
 }
 

@@ -115,7 +115,9 @@ std::optional<std::string> takeQuoted(std::string_view& text) {
 class Lookup {
  public:
   Lookup(std::string_view text, RegistryRoot root, std::string_view keyPath, const char* valueName)
-      : lines_(splitLines(text)), root_(root), target_(keyNames(keyPath)),
+      : lines_(splitLines(text)),
+        root_(root),
+        target_(keyNames(keyPath)),
         valueName_(valueName == nullptr ? "" : valueName) {}
 
   RegistryFileLookup run() {
@@ -124,8 +126,10 @@ class Lookup {
     while (first < lines_.size() && trimmed(lines_[first]).empty()) ++first;
     if (first == lines_.size()) return result;
     const std::string_view header = trimmed(lines_[first]);
-    if (header == "Windows Registry Editor Version 5.00") unicode_ = true;
-    else if (header != "REGEDIT4") return result;
+    if (header == "Windows Registry Editor Version 5.00")
+      unicode_ = true;
+    else if (header != "REGEDIT4")
+      return result;
     // The root itself always exists.
     result.keyFound = target_.empty();
     bool inTarget = false;

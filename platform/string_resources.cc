@@ -56,9 +56,12 @@ std::optional<Image> readHeaders(std::string_view bytes) {
   const uint64_t optionalHeader = fileHeader + 20;
   if (!read16(bytes, optionalHeader, magic)) return std::nullopt;
   uint64_t directoryCountOffset = 0;
-  if (magic == 0x10B) directoryCountOffset = 92;        // PE32
-  else if (magic == 0x20B) directoryCountOffset = 108;  // PE32+
-  else return std::nullopt;
+  if (magic == 0x10B)
+    directoryCountOffset = 92;  // PE32
+  else if (magic == 0x20B)
+    directoryCountOffset = 108;  // PE32+
+  else
+    return std::nullopt;
 
   Image image;
   image.bytes = bytes;

@@ -20,7 +20,8 @@ uint32_t leadingNumber(const char* text) {
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
   uint32_t number = 0;
-  for (; *position >= '0' && *position <= '9'; ++position) number = number * 10u + static_cast<uint32_t>(*position - '0');
+  for (; *position >= '0' && *position <= '9'; ++position)
+    number = number * 10u + static_cast<uint32_t>(*position - '0');
   return negative ? 0u - number : number;
 }
 
@@ -75,7 +76,5 @@ void PiUiKVL::setOtherViewCmd(const PiString& otherViewCmd) noexcept { store(oth
 PiString PiUiKVL::getOtherViewCmd() const noexcept { return otherViewCmd_; }
 void PiUiKVL::setOtherViewMenu(const PiString& otherViewMenu) noexcept { store(otherViewMenu_, otherViewMenu); }
 PiString PiUiKVL::getOtherViewMenu() const noexcept { return otherViewMenu_; }
-void PiUiKVL::setEmulatorProfile(const PiString& emulatorProfile) noexcept {
-  store(emulatorProfile_, emulatorProfile);
-}
+void PiUiKVL::setEmulatorProfile(const PiString& emulatorProfile) noexcept { store(emulatorProfile_, emulatorProfile); }
 PiString PiUiKVL::getEmulatorProfile() const noexcept { return emulatorProfile_; }

@@ -22,9 +22,9 @@
 
 class PiUiKVL {
  public:
-  PiUiKVL() noexcept;                                  // every text empty, default view 1
+  PiUiKVL() noexcept;  // every text empty, default view 1
   explicit PiUiKVL(const PiString& fileName) noexcept;
-  PiUiKVL(const PiUiKVL& other) noexcept;              // all seven fields, texts with both attributes
+  PiUiKVL(const PiUiKVL& other) noexcept;  // all seven fields, texts with both attributes
   virtual ~PiUiKVL() noexcept;
   // Copies all seven fields, each text with its firstAttribute; nothing when given itself.
   PiUiKVL& operator=(const PiUiKVL& other) noexcept;

@@ -15,9 +15,7 @@ constexpr char kExtension[] = ".KVL";
 
 }  // namespace
 
-std::string ShortcutCandidates::nameOf(int n) const {
-  return n >= 2 ? name + " (" + std::to_string(n) + ")" : name;
-}
+std::string ShortcutCandidates::nameOf(int n) const { return n >= 2 ? name + " (" + std::to_string(n) + ")" : name; }
 
 std::string ShortcutCandidates::pathOf(int n) const { return folder + nameOf(n) + kExtension; }
 

@@ -84,7 +84,8 @@ TEST_F(CoreStandIn, SystemObjectsFollowTheirSections) {
 TEST_F(CoreStandIn, TraceLinesAreWholeTabSeparatedLines) {
   {
     TraceStream stream("P", "C", 1);
-    stream << "tmquivw" << "a\tb\r\nc" << int32_t{-5} << uint32_t{4000000000u} << std::endl;
+    stream << "tmquivw"
+           << "a\tb\r\nc" << int32_t{-5} << uint32_t{4000000000u} << std::endl;
     stream << "second" << std::flush;
   }
   EXPECT_EQ(traceLines(), (std::vector<std::string>{"tmquivw\ta b  c\t-5\t4000000000", "second"}));

@@ -42,8 +42,8 @@ class DesktopShortcut : public testsupport::StandInTest {
 
   void pointDesktopAt(const std::string& folder) {
     desktopValue_.reset();
-    desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop",
-                                                ScopedRegistryValue::text(folder)));
+    desktopValue_.reset(
+        new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", ScopedRegistryValue::text(folder)));
   }
   void removeDesktopValue() {
     desktopValue_.reset();
@@ -224,8 +224,8 @@ TEST_F(DesktopShortcut, AnExpandableDesktopIsExpandedAndATrailingBackslashIsNotD
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
     desktopValue_.reset();
-    desktopValue_.reset(
-        new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", ScopedRegistryValue::text(c.value), c.type));
+    desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop",
+                                                ScopedRegistryValue::text(c.value), c.type));
     PatternBuffer path;
     ASSERT_EQ(create("S", nullptr, path.bytes), 0u);
     EXPECT_EQ(path.text(), onDesktop("S.KVL"));
@@ -241,11 +241,11 @@ TEST_F(DesktopShortcut, AnExpandableDesktopIsExpandedAndATrailingBackslashIsNotD
 }
 
 TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
-  const char* const refused[] = {nullptr,  "",       ".",        "..",      "a\\b",    "a/b",    "..\\up",
-                                 "c:x",    "tab\tx", "line\nx",  "del\x7f", "CON",     "prn",    "Aux",
-                                 "NUL",    "nul ",   "NUL.x",    "nul  .a", "com1",    "COM9",   "lpt1",
-                                 "LPT9.txt", "CONIN$", "conout$", "Con.KVL", "a*b",   "a?b",    "a<b",
-                                 "a>b",    "a|b",    "a\"b",    "COM\xb9",  "lpt\xb2", "Com\xb3.x"};
+  const char* const refused[] = {nullptr,    "",       ".",       "..",      "a\\b",    "a/b",      "..\\up",
+                                 "c:x",      "tab\tx", "line\nx", "del\x7f", "CON",     "prn",      "Aux",
+                                 "NUL",      "nul ",   "NUL.x",   "nul  .a", "com1",    "COM9",     "lpt1",
+                                 "LPT9.txt", "CONIN$", "conout$", "Con.KVL", "a*b",     "a?b",      "a<b",
+                                 "a>b",      "a|b",    "a\"b",    "COM\xb9", "lpt\xb2", "Com\xb3.x"};
   for (const char* name : refused) {
     SCOPED_TRACE(name ? name : "(null)");
     PatternBuffer nameOut, path;
@@ -279,8 +279,8 @@ TEST_F(DesktopShortcut, AClaimThatFailsWithNothingThereEndsTheSearchWithItsError
 // a desktop that names the pipe folder and a pipe waiting under the candidate's name.
 TEST_F(DesktopShortcut, AClaimThatOpensNoDiskFileIsRefused) {
   const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeA(("\\\\.\\pipe\\" + name + ".KVL").c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
-                                 512, 512, 0, nullptr);
+  HANDLE pipe = CreateNamedPipeA(("\\\\.\\pipe\\" + name + ".KVL").c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 512,
+                                 512, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
   pointDesktopAt("\\\\.\\pipe");
   PatternBuffer nameOut, path;
@@ -308,8 +308,11 @@ TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim
   const struct {
     std::string profile;
     uint32_t result;
-  } profiles[] = {{std::string(511, 'p'), 0}, {std::string(512, 'p'), 206}, {" " + std::string(509, 'p'), 206},
-                  {std::string(2048, 'p'), 206}, {"a\nb", 87}};
+  } profiles[] = {{std::string(511, 'p'), 0},
+                  {std::string(512, 'p'), 206},
+                  {" " + std::string(509, 'p'), 206},
+                  {std::string(2048, 'p'), 206},
+                  {"a\nb", 87}};
   for (const auto& c : profiles) {
     SCOPED_TRACE(c.profile.size());
     PatternBuffer nameOut, pathOut;
@@ -347,9 +350,9 @@ TEST_F(DesktopShortcut, AValueTheFileCannotHoldWholeIsRefusedBeforeAnyClaim) {
   };
   for (const auto& c : cases) {
     PatternBuffer name, path;
-    EXPECT_EQ(createSystemShortcut("S", c.environment, c.system, 1, c.command, c.menu, 0, nullptr, name.bytes,
-                                   path.bytes),
-              87u);
+    EXPECT_EQ(
+        createSystemShortcut("S", c.environment, c.system, 1, c.command, c.menu, 0, nullptr, name.bytes, path.bytes),
+        87u);
     EXPECT_TRUE(name.untouched());
     EXPECT_TRUE(path.untouched());
   }
@@ -361,8 +364,7 @@ TEST_F(DesktopShortcut, AValueTheFileCannotHoldWholeIsRefusedBeforeAnyClaim) {
 TEST_F(DesktopShortcut, TheNewFileHoldsWhatSaveWouldWriteIntoAFreshFile) {
   const char* const quoted = "\"C:\\Program Files\\app.exe\" \"%[Ss]\"";
   PatternBuffer path;
-  ASSERT_EQ(createSystemShortcut("Q", "  two  ", "'SYS1'", 7, quoted, "\tmenu", 0, "\"c:\\p.ws\"", nullptr,
-                                 path.bytes),
+  ASSERT_EQ(createSystemShortcut("Q", "  two  ", "'SYS1'", 7, quoted, "\tmenu", 0, "\"c:\\p.ws\"", nullptr, path.bytes),
             0u);
   const std::string fresh = temp().file("fresh.KVL");
   PiUiKVL saved{PiString(fresh.c_str())};
@@ -413,7 +415,8 @@ TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFile
   for (int i = 0; i < kThreads; ++i) {
     EXPECT_EQ(results[i], 0u);
     distinct.insert(paths[i].text());
-    EXPECT_EQ(readTextFile(paths[i].text()), shortcutFile("ENV", "SYS1", "3", "cmd", "menu", "PROF")) << paths[i].text();
+    EXPECT_EQ(readTextFile(paths[i].text()), shortcutFile("ENV", "SYS1", "3", "cmd", "menu", "PROF"))
+        << paths[i].text();
   }
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads));
   EXPECT_EQ(desktopEntries().size(), static_cast<size_t>(kThreads));
@@ -433,8 +436,8 @@ TEST_F(DesktopShortcut, ProcessesCreatingUnderOneNameAtOnceGetDistinctCompleteFi
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process))
+    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
         << GetLastError();
     CloseHandle(process.hThread);
     processes.push_back(process.hProcess);

@@ -33,14 +33,15 @@ class DialogPosix : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     savedDisplay_ = display ? display : "";
     fs::create_directory(folder_ + "/bin");
-    std::ofstream(folder_ + "/bin/zenity") << "#!/bin/sh\n"
-                                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$TMQ_DIALOG_LOG\"\n"
-                                              "echo x >> \"$TMQ_DIALOG_LOG.shown\"\n"
-                                              "if [ -n \"$TMQ_DIALOG_FIRST\" ] && [ ! -e \"$TMQ_DIALOG_LOG.first\" ]; then\n"
-                                              "  : > \"$TMQ_DIALOG_LOG.first\"; printf '%s' \"$TMQ_DIALOG_FIRST\"; exit 0\n"
-                                              "fi\n"
-                                              "printf '%s' \"$TMQ_DIALOG_ANSWER\"\n"
-                                              "exit \"$TMQ_DIALOG_STATUS\"\n";
+    std::ofstream(folder_ + "/bin/zenity")
+        << "#!/bin/sh\n"
+           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$TMQ_DIALOG_LOG\"\n"
+           "echo x >> \"$TMQ_DIALOG_LOG.shown\"\n"
+           "if [ -n \"$TMQ_DIALOG_FIRST\" ] && [ ! -e \"$TMQ_DIALOG_LOG.first\" ]; then\n"
+           "  : > \"$TMQ_DIALOG_LOG.first\"; printf '%s' \"$TMQ_DIALOG_FIRST\"; exit 0\n"
+           "fi\n"
+           "printf '%s' \"$TMQ_DIALOG_ANSWER\"\n"
+           "exit \"$TMQ_DIALOG_STATUS\"\n";
     fs::permissions(folder_ + "/bin/zenity", fs::perms::owner_all);
     setenv("PATH", (folder_ + "/bin:/usr/bin:/bin").c_str(), 1);
     setenv("DISPLAY", ":4242", 1);
@@ -103,10 +104,9 @@ TEST_F(DialogPosix, AsksWithTheTitleTheFolderAndTheFilterInForceFirst) {
   answer(tool() + "\n", 0);
   EXPECT_TRUE(platform::showOpenDialog(request()));
   EXPECT_EQ(file_, tool());
-  EXPECT_EQ(dialogArguments(), (std::vector<std::string>{"--file-selection", "--title=Pick a program",
-                                                          "--filename=/opt/suite/",
-                                                          "--file-filter=Program files | *.exe *.bat *.com",
-                                                          "--file-filter=All files | *"}));
+  EXPECT_EQ(dialogArguments(), (std::vector<std::string>{
+                                   "--file-selection", "--title=Pick a program", "--filename=/opt/suite/",
+                                   "--file-filter=Program files | *.exe *.bat *.com", "--file-filter=All files | *"}));
 
   // With the first filter in force, and no title or folder: the dialog's own.
   platform::OpenDialogRequest first = request();
@@ -115,7 +115,7 @@ TEST_F(DialogPosix, AsksWithTheTitleTheFolderAndTheFilterInForceFirst) {
   first.initialDirectory = nullptr;
   EXPECT_TRUE(platform::showOpenDialog(first));
   EXPECT_EQ(dialogArguments(), (std::vector<std::string>{"--file-selection", "--file-filter=All files | *",
-                                                          "--file-filter=Program files | *.exe *.bat *.com"}));
+                                                         "--file-filter=Program files | *.exe *.bat *.com"}));
 }
 
 TEST_F(DialogPosix, ATitleOrFilterIsOneArgumentWhateverItHolds) {
@@ -125,9 +125,8 @@ TEST_F(DialogPosix, ATitleOrFilterIsOneArgumentWhateverItHolds) {
   odd.filter = "A | B\0*.txt\0\0";
   odd.filterIndex = 7;  // beyond the list: the first
   EXPECT_TRUE(platform::showOpenDialog(odd));
-  EXPECT_EQ(dialogArguments(),
-            (std::vector<std::string>{"--file-selection", "--title=--help --title=x; $(touch nope)",
-                                      "--filename=/opt/suite/", "--file-filter=A   B | *.txt"}));
+  EXPECT_EQ(dialogArguments(), (std::vector<std::string>{"--file-selection", "--title=--help --title=x; $(touch nope)",
+                                                         "--filename=/opt/suite/", "--file-filter=A   B | *.txt"}));
   EXPECT_FALSE(fs::exists("nope"));
 }
 
@@ -139,10 +138,8 @@ TEST_F(DialogPosix, NoChoiceGivesFalseAndTheEmptyBuffer) {
     uint32_t fileSize;
   };
   const Case cases[] = {
-      {"cancelled or closed", "", 1, 300},
-      {"an answer with a failure", "/x/y", 1, 300},
-      {"an empty answer", "\n", 0, 300},
-      {"a path that does not fit", std::string(260, 'p'), 0, 260},
+      {"cancelled or closed", "", 1, 300},         {"an answer with a failure", "/x/y", 1, 300},
+      {"an empty answer", "\n", 0, 300},           {"a path that does not fit", std::string(260, 'p'), 0, 260},
       {"a path of two lines", "/a\n/b\n", 0, 300},
   };
   for (const Case& c : cases) {

@@ -54,8 +54,8 @@ std::vector<DefEntry> defExports(const std::string& path) {
 struct DynamicSymbol {
   std::string name;
   bool defined;
-  unsigned type;     // STT_*
-  bool versioned;    // bound to a version of another library (libc's GLIBC_*)
+  unsigned type;   // STT_*
+  bool versioned;  // bound to a version of another library (libc's GLIBC_*)
   bool weak;
 };
 

@@ -96,8 +96,8 @@ const RegistryCase kRegistryCases[] = {
     {"empty directory text", true, sz(""), true, sz("57"), REG_SZ, 1, ""},
     {"directory used exactly as stored", true, sz("c:\\emu dir\\"), true, sz("56"), REG_SZ, 1, "c:\\emu dir\\"},
     {"directory of 259 characters", true, sz(kLongest), true, sz("57"), REG_SZ, 1, kLongest},
-    {"directory filling the buffer without a terminator", true, std::string(260, 'd'), true, sz("57"), REG_BINARY,
-     0, std::nullopt},
+    {"directory filling the buffer without a terminator", true, std::string(260, 'd'), true, sz("57"), REG_BINARY, 0,
+     std::nullopt},
     {"directory stored without a terminator", true, "C:\\Emu", true, sz("57"), REG_BINARY, 1, "C:\\Emu"},
     {"directory too long for its buffer", true, sz(std::string(300, 'd')), true, sz("57"), REG_SZ, 0, std::nullopt},
 };

@@ -75,8 +75,8 @@ const SystemProfileCase kSystemProfileCases[] = {
      NumberedNames::Free, "SYS1.ws", Content::WrittenAnew, Marked::ForceConfigPanel, Recorded::No},
     {"nothing configured, no template, all taken", Configured::None, kPrivateTemplate, Template::Missing,
      NumberedNames::AllTaken, "SYS1 (99).ws", Content::Unchanged, Marked::No, Recorded::Yes},
-    {"nothing configured, type 2, no template, all taken", Configured::None, kTemplateIsDefaultFile,
-     Template::Missing, NumberedNames::AllTaken, "SYS1 (99).ws", Content::Unchanged, Marked::No, Recorded::No},
+    {"nothing configured, type 2, no template, all taken", Configured::None, kTemplateIsDefaultFile, Template::Missing,
+     NumberedNames::AllTaken, "SYS1 (99).ws", Content::Unchanged, Marked::No, Recorded::No},
     {"configured, type 2, template opens", Configured::Existing, kTemplateIsDefaultFile, Template::Opens,
      NumberedNames::Free, "SYS1.ws", Content::CopyOfTemplate, Marked::No, Recorded::No},
     {"configured, type 2, no template", Configured::Existing, kTemplateIsDefaultFile, Template::Missing,
@@ -160,10 +160,10 @@ TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileIsTheOneThatTheAdministrationA
     ASSERT_EQ(trace.size(), 3u);
     EXPECT_EQ(trace[0], (std::vector<std::string>{"tmquivw", " startLmrTerm :  sys:", "SYS1", "  prf:", "NULL"}));
     const std::string configuredText = configuredPath.value_or("NULL");
-    EXPECT_EQ(trace[1], (std::vector<std::string>{"tmquivw", " startLmrTerm :  prf:", configuredText, "  file:",
-                                                  defaultFile}));
-    EXPECT_EQ(trace[2], (std::vector<std::string>{"tmquivw", " startLmrTerm :  cmd:",
-                                                  programPart() + " \"" + started + "\""}));
+    EXPECT_EQ(trace[1],
+              (std::vector<std::string>{"tmquivw", " startLmrTerm :  prf:", configuredText, "  file:", defaultFile}));
+    EXPECT_EQ(trace[2],
+              (std::vector<std::string>{"tmquivw", " startLmrTerm :  cmd:", programPart() + " \"" + started + "\""}));
   }
 }
 
@@ -174,9 +174,8 @@ TEST_F(EmulatorSessionLaunch, TheCallOrderOfBothLibrariesAroundAProfileWrittenAn
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].showCommand, "5") << "started with the caller's show command";
   const std::string profile = profilePath("SYS1.ws");
-  EXPECT_EQ(callsOf("tmqad1"),
-            (std::vector<std::string>{"10", "20\tSYS1\t", "27\t1\t", "23\t" + profileFolder(),
-                                      "21\tSYS1\t" + profile, "22"}));
+  EXPECT_EQ(callsOf("tmqad1"), (std::vector<std::string>{"10", "20\tSYS1\t", "27\t1\t", "23\t" + profileFolder(),
+                                                         "21\tSYS1\t" + profile, "22"}));
   std::vector<std::string> systemCalls;
   for (const std::string& line : callsOf("tmqcore"))
     for (const char* prefix : {"17\t", "166\t", "46\t", "19\t"})
@@ -258,12 +257,9 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
     const char* profile;
     std::string argument;
   } cases[] = {
-      {"0", "C:\\a.ws", "\"C:\\a.ws\" /HV"},
-      {"0", "C:\\a.ws /HV", "\"C:\\a.ws /HV\""},
-      {"0", "C:\\x/HVy.ws", "\"C:\\x/HVy.ws\""},
-      {"0", "C:\\a.ws /hv", "\"C:\\a.ws /hv\" /HV"},
-      {"1", "C:\\a.ws", "\"C:\\a.ws\""},
-      {nullptr, "C:\\a.ws", "\"C:\\a.ws\""},
+      {"0", "C:\\a.ws", "\"C:\\a.ws\" /HV"},     {"0", "C:\\a.ws /HV", "\"C:\\a.ws /HV\""},
+      {"0", "C:\\x/HVy.ws", "\"C:\\x/HVy.ws\""}, {"0", "C:\\a.ws /hv", "\"C:\\a.ws /hv\" /HV"},
+      {"1", "C:\\a.ws", "\"C:\\a.ws\""},         {nullptr, "C:\\a.ws", "\"C:\\a.ws\""},
       {"2", "C:\\a.ws", "\"C:\\a.ws\""},
   };
   for (const Case& c : cases) {
@@ -589,24 +585,22 @@ TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndThei
   const std::string eventName = "tmq-session-start-" + std::to_string(GetCurrentProcessId());
   HANDLE start = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
   ASSERT_NE(start, nullptr);
-  const std::string command =
-      "\"" + testsupport::executableFolder() + "\\session_starter.exe\" SYS1 " + eventName;
+  const std::string command = "\"" + testsupport::executableFolder() + "\\session_starter.exe\" SYS1 " + eventName;
   std::vector<HANDLE> processes;
   for (int i = 0; i < kProcesses; ++i) {
     std::string commandLine = command;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     CloseHandle(process.hThread);
     processes.push_back(process.hProcess);
   }
   // Give them time to reach the event, then let them all go at once.
   Sleep(1500);
   SetEvent(start);
-  EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 60000),
-            WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 60000), WAIT_OBJECT_0);
   for (HANDLE process : processes) {
     DWORD exitCode = 0xdeadbeef;
     GetExitCodeProcess(process, &exitCode);

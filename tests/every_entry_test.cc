@@ -145,7 +145,7 @@ TEST_F(EveryEntry, RecordMembersAtTheirNumbers) {
     const char* value;
   };
   const TextField fields[] = {
-      {60, 61, "QRDALENV", "env-60"},      {62, 63, "SystemName", "SYS62"},   {68, 69, "OtherViewCmd", "cmd-68"},
+      {60, 61, "QRDALENV", "env-60"},       {62, 63, "SystemName", "SYS62"},   {68, 69, "OtherViewCmd", "cmd-68"},
       {70, 71, "OtherViewMenu", "menu-70"}, {74, 75, "T7KProfile", "prof-74"},
   };
   for (const TextField& field : fields) (record.*member<Setter>(field.setter))(PiString(field.value));

@@ -34,13 +34,17 @@ std::string unescape(const std::string& text) {
       continue;
     }
     const char code = text[++i];
-    if (code == 'r') bytes += '\r';
-    else if (code == 'n') bytes += '\n';
-    else if (code == 't') bytes += '\t';
+    if (code == 'r')
+      bytes += '\r';
+    else if (code == 'n')
+      bytes += '\n';
+    else if (code == 't')
+      bytes += '\t';
     else if (code == 'x' && i + 2 < text.size()) {
       bytes += static_cast<char>(std::strtoul(text.substr(i + 1, 2).c_str(), nullptr, 16));
       i += 2;
-    } else bytes += code;
+    } else
+      bytes += code;
   }
   return bytes;
 }
@@ -49,14 +53,18 @@ std::string escape(const std::string& bytes) {
   std::string text;
   for (const char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\r') text += "\\r";
-    else if (c == '\n') text += "\\n";
-    else if (c == '\t') text += "\\t";
+    if (c == '\r')
+      text += "\\r";
+    else if (c == '\n')
+      text += "\\n";
+    else if (c == '\t')
+      text += "\\t";
     else if (c == '\\' || c == '"' || byte < 0x20 || byte > 0x7e) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02x", byte);
       text += hex;
-    } else text += c;
+    } else
+      text += c;
   }
   return text;
 }
@@ -68,7 +76,8 @@ std::vector<std::string> splitFields(const std::string& text) {
     if (c == '|') {
       fields.push_back(unescape(field));
       field.clear();
-    } else field += c;
+    } else
+      field += c;
   }
   fields.push_back(unescape(field));
   return fields;
@@ -150,15 +159,15 @@ std::string runStep(const Step& step, const std::string& file) {
   std::string result = step.verb + " " + step.arguments + " -> ";
   if (step.verb == "read" && fields.size() == 4) {
     std::vector<char> buffer(std::strtoul(fields[3].c_str(), nullptr, 10), kPattern);
-    const uint32_t count = platform::readProfileString(fields[0].c_str(), fields[1].c_str(), fields[2].c_str(),
-                                                       buffer.data(), static_cast<uint32_t>(buffer.size()),
-                                                       file.c_str());
+    const uint32_t count =
+        platform::readProfileString(fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), buffer.data(),
+                                    static_cast<uint32_t>(buffer.size()), file.c_str());
     return result + std::to_string(count) + " " + bufferText(buffer);
   }
   if (step.verb == "write" && fields.size() == 3) {
     platform::setLastErrorCode(0xdeadbeef);
-    const bool written = platform::writeProfileString(fields[0].c_str(), fields[1].c_str(), fields[2].c_str(),
-                                                      file.c_str());
+    const bool written =
+        platform::writeProfileString(fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), file.c_str());
     return result + (written ? "ok" : "failed " + std::to_string(platform::lastErrorCode()));
   }
   std::cerr << "malformed step: " << step.verb << " " << step.arguments << "\n";
@@ -175,9 +184,12 @@ std::vector<std::string> runCase(const Case& c, const fs::path& work) {
   std::vector<std::string> lines{"case " + c.name};
   for (const Step& step : c.steps) lines.push_back(runStep(step, file.string()));
   std::error_code error;
-  if (fs::is_directory(file, error)) lines.push_back("file: a folder");
-  else if (!fs::exists(file, error)) lines.push_back("file: none");
-  else lines.push_back("file: \"" + escape(readBytes(file)) + "\"");
+  if (fs::is_directory(file, error))
+    lines.push_back("file: a folder");
+  else if (!fs::exists(file, error))
+    lines.push_back("file: none");
+  else
+    lines.push_back("file: \"" + escape(readBytes(file)) + "\"");
   return lines;
 }
 
@@ -204,8 +216,8 @@ std::map<std::string, std::vector<std::string>> loadResults(const std::string& p
 // and a declared kind that no longer differs is a failure too (the declaration is stale).
 bool compareCase(const Case& c, const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
   if (theirs.size() != ours.size()) {
-    std::cout << "case " << c.name << ": the other platform ran " << theirs.size() << " lines, this one "
-              << ours.size() << " (stale results?)\n";
+    std::cout << "case " << c.name << ": the other platform ran " << theirs.size() << " lines, this one " << ours.size()
+              << " (stale results?)\n";
     return false;
   }
   bool same = true;

@@ -62,8 +62,8 @@ class LengthSweep : public testsupport::EmulatorTest {
     EmulatorTest::SetUp();
     const std::string desktop = temp().file("Desktop");
     testsupport::makeFolder(desktop);
-    desktopValue_ = std::make_unique<testsupport::ScopedRegistryValue>(
-        HKEY_CURRENT_USER, kShellFolders, "Desktop", testsupport::ScopedRegistryValue::text(desktop));
+    desktopValue_ = std::make_unique<testsupport::ScopedRegistryValue>(HKEY_CURRENT_USER, kShellFolders, "Desktop",
+                                                                       testsupport::ScopedRegistryValue::text(desktop));
   }
 
   // Starts one child in a folder of its own; the process handle is null when it cannot start.

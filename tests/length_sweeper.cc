@@ -53,7 +53,8 @@ PiUiKVL record(const std::string& file) {
 void writeFile(const std::string& path, const std::string& content) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
-  if (file != INVALID_HANDLE_VALUE) WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  if (file != INVALID_HANDLE_VALUE)
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   CloseHandle(file);
 }
 
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
   const char* const t = text.c_str();
   const std::string folder = argv[3];
   // A path in the test's folder whose whole length is the asked length (at least the folder).
-  const std::string longPath = folder + "\\" + std::string(text.size() > folder.size() + 1 ? text.size() - folder.size() - 1 : 1, 'p');
+  const std::string longPath =
+      folder + "\\" + std::string(text.size() > folder.size() + 1 ? text.size() - folder.size() - 1 : 1, 'p');
   const std::string kvlFile = folder + "\\sweep.KVL";
   char out1[MAX_PATH] = {};
   char out2[MAX_PATH] = {};
@@ -95,27 +97,32 @@ int main(int argc, char** argv) {
       {"createSystemShortcut.menu", [&] { createSystemShortcut("n", "E", "S", 1, "c", t, 0, "p", out1, out2); }},
       {"createSystemShortcut.profile", [&] { createSystemShortcut("n", "E", "S", 1, "c", "m", 0, t, out1, out2); }},
       {"browseForProgram.title", [&] { browseForProgram(nullptr, t, out1, nullptr, folder.c_str()); }},
-      {"browseForProgram.filter", [&] { browseForProgram(nullptr, "T", out1, (text + '\0' + "*.*" + '\0').c_str(), nullptr); }},
+      {"browseForProgram.filter",
+       [&] { browseForProgram(nullptr, "T", out1, (text + '\0' + "*.*" + '\0').c_str(), nullptr); }},
       {"browseForProgram.directory", [&] { browseForProgram(nullptr, "T", out1, nullptr, t); }},
       {"browseForProgram.directoryPath", [&] { browseForProgram(nullptr, "T", out1, nullptr, longPath.c_str()); }},
-      {"PiUiKVL.bareName", [&] {
+      {"PiUiKVL.bareName",
+       [&] {
          PiUiKVL kvl = record(text);
          kvl.save();
          kvl.readValue("SystemName", "d");
          kvl.load();
        }},
-      {"PiUiKVL.path", [&] {
+      {"PiUiKVL.path",
+       [&] {
          PiUiKVL kvl = record(longPath);
          kvl.save();
          kvl.readValue("SystemName", "d");
          kvl.load();
        }},
-      {"PiUiKVL.readValueKey", [&] {
+      {"PiUiKVL.readValueKey",
+       [&] {
          record(kvlFile).save();
          record(kvlFile).readValue(t, "d");
        }},
       {"PiUiKVL.readValueDefault", [&] { record(kvlFile).readValue("NoSuchKey", t); }},
-      {"PiUiKVL.saveValues", [&] {
+      {"PiUiKVL.saveValues",
+       [&] {
          PiUiKVL kvl = record(kvlFile);
          kvl.setEnvironment(PiString(t));
          kvl.setSystemName(PiString(t));
@@ -125,9 +132,11 @@ int main(int argc, char** argv) {
          kvl.save();
          kvl.load();
        }},
-      {"PiUiKVL.storedValues", [&] {
+      {"PiUiKVL.storedValues",
+       [&] {
          std::string content = "[QRDALSYSTEM]\r\n";
-         for (const char* key : {"QRDALENV", "SystemName", "DefaultView", "OtherViewCmd", "OtherViewMenu", "T7KProfile"})
+         for (const char* key :
+              {"QRDALENV", "SystemName", "DefaultView", "OtherViewCmd", "OtherViewMenu", "T7KProfile"})
            content += std::string(key) + "=" + text + "\r\n";
          writeFile(kvlFile, content);
          PiUiKVL kvl{PiString(kvlFile.c_str())};

@@ -94,7 +94,7 @@ TEST(ExportTable, CarriesOrdinalsOnlyExactlyAsListed) {
 TEST(ExportTable, ImportsOnlyTheSuiteAndWindowsSystemLibraries) {
   const testsupport::PeTables tables = testsupport::readPeTables(modulePath());
   ASSERT_TRUE(tables.valid);
-  const std::string allowed[] = {"tmqcore.dll", "tmqad1.dll",  "msvcrt.dll",  "kernel32.dll",
+  const std::string allowed[] = {"tmqcore.dll", "tmqad1.dll",  "msvcrt.dll",   "kernel32.dll",
                                  "user32.dll",  "shell32.dll", "advapi32.dll", "comdlg32.dll"};
   for (const std::string& library : tables.importedLibraries)
     EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), lower(library)), std::end(allowed))
@@ -123,8 +123,7 @@ TEST_F(ModuleLifecycle, LoadAndUnloadBuildAndDestroyTheTraceChannelOnce) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(calls("tmqcore"), (std::vector<std::string>{"tmqcore\t1002\tHalvoy\tUser Interface\t80"}));
   ASSERT_TRUE(FreeLibrary(module));
-  EXPECT_EQ(calls("tmqcore"),
-            (std::vector<std::string>{"tmqcore\t1002\tHalvoy\tUser Interface\t80", "tmqcore\t1004"}));
+  EXPECT_EQ(calls("tmqcore"), (std::vector<std::string>{"tmqcore\t1002\tHalvoy\tUser Interface\t80", "tmqcore\t1004"}));
   EXPECT_TRUE(traceLines().empty()) << "loading alone writes no trace line";
 }
 
@@ -185,8 +184,7 @@ std::set<UINT_PTR> openHandles() {
 std::string objectKind(UINT_PTR value) {
   using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
   constexpr int kObjectTypeInformation = 2;
-  static const auto queryObject =
-      reinterpret_cast<QueryObject>(
+  static const auto queryObject = reinterpret_cast<QueryObject>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
   if (queryObject == nullptr) return "?";
   alignas(8) char buffer[512];

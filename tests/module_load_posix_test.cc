@@ -53,8 +53,8 @@ TEST(ModuleLoadPosix, ThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleStill
   void* module = dlopen(TMQ_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   const auto isOption7Enabled = reinterpret_cast<int32_t (*)()>(dlsym(module, "isOption7Enabled"));
-  using CreateShortcut = uint32_t (*)(const char*, const char*, const char*, int32_t, const char*, const char*,
-                                      int32_t, const char*, char*, char*);
+  using CreateShortcut = uint32_t (*)(const char*, const char*, const char*, int32_t, const char*, const char*, int32_t,
+                                      const char*, char*, char*);
   const auto createSystemShortcut = reinterpret_cast<CreateShortcut>(dlsym(module, "createSystemShortcut"));
   ASSERT_NE(isOption7Enabled, nullptr);
   ASSERT_NE(createSystemShortcut, nullptr);

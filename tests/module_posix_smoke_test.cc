@@ -20,8 +20,8 @@ class ModulePosixSmoke : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
     const std::string core = folder_.file("tmqcore.ini");
-    testsupport::writeFile(core, "[Directories]\r\nInstall=" + std::string(TMQ_BIN_DIR) + "\r\n[Trace]\r\nFile=" +
-                                     folder_.file("trace.log") + "\r\n");
+    testsupport::writeFile(core, "[Directories]\r\nInstall=" + std::string(TMQ_BIN_DIR) +
+                                     "\r\n[Trace]\r\nFile=" + folder_.file("trace.log") + "\r\n");
     ASSERT_EQ(setenv("TMQCORE_INI", core.c_str(), 1), 0);
     ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", folder_.file("launch.log").c_str(), 1), 0);
   }

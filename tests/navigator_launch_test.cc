@@ -58,9 +58,9 @@ TEST_F(NavigatorLaunch, StartsTheNavigatorInTheInstallDirectoryForTheSystem) {
   // The install directory was asked for with a zero-filled 260-byte buffer and its length.
   const std::vector<std::string> queries = calls("tmqcore\t1947");
   ASSERT_EQ(queries.size(), 1u);
-  EXPECT_EQ(splitFields(queries[0]), (std::vector<std::string>{"tmqcore", "1947", installDirectory_,
-                                                               std::to_string(installDirectory_.size()), "0",
-                                                               "260", "260"}));
+  EXPECT_EQ(splitFields(queries[0]),
+            (std::vector<std::string>{"tmqcore", "1947", installDirectory_, std::to_string(installDirectory_.size()),
+                                      "0", "260", "260"}));
 }
 
 TEST_F(NavigatorLaunch, TracesANegativeShowCommandSigned) {
@@ -108,7 +108,10 @@ TEST_F(NavigatorLaunch, ANameThatCannotStayOneArgumentOrDoesNotFitTheCommandLine
     std::string parameters;
   } cases[] = {
       {"A\"B", "/s=A\"B"},
-      {"A\x01" "B", "/s=A\x01" "B"},
+      {"A\x01"
+       "B",
+       "/s=A\x01"
+       "B"},
       {"A\x7f", "/s=A\x7f"},
       {"MY SYS\\", "/s=\"MY SYS\\\""},
       {tooLong.c_str(), "/s=" + tooLong},

@@ -30,8 +30,7 @@ class OtherProgramLaunch : public testsupport::InstallDirectoryTest {
 
   // A copy of the recording program at `path`.
   static void placeProbe(const std::string& path) {
-    ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqprobe.exe").c_str(), path.c_str(), FALSE))
-        << path;
+    ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqprobe.exe").c_str(), path.c_str(), FALSE)) << path;
   }
 
   // Makes a known launch and checks that its record follows the `expected` earlier ones: a

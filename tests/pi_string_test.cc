@@ -54,17 +54,17 @@ TEST_P(PiStringReplaceFirst, ReplacesOnlyTheFirstOccurrence) {
   const ReplaceCase& c = GetParam();
   PiString value(c.text);
   EXPECT_EQ(&value.replaceFirst(c.what, c.with), &value);
-  EXPECT_STREQ(value.text(), c.expected) << "replacing \"" << c.what << "\" by \"" << c.with << "\" in \"" << c.text << "\"";
+  EXPECT_STREQ(value.text(), c.expected) << "replacing \"" << c.what << "\" by \"" << c.with << "\" in \"" << c.text
+                                         << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PiStringReplaceFirst,
-    ::testing::Values(ReplaceCase{"/a %[Ss] %[Ss]", "%[Ss]", "SYS1", "/a SYS1 %[Ss]"},
-                      ReplaceCase{"/a b", "%[Ss]", "SYS1", "/a b"},
-                      ReplaceCase{"x %[Ss] y", "%[Ss]", "<%[Ss]>", "x <%[Ss]> y"},
-                      ReplaceCase{"text", "", "front ", "front text"},
-                      ReplaceCase{"%[ss] %s %[Ss]", "%[Ss]", "N", "%[ss] %s N"},
-                      ReplaceCase{"abc", "abc", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, PiStringReplaceFirst,
+                         ::testing::Values(ReplaceCase{"/a %[Ss] %[Ss]", "%[Ss]", "SYS1", "/a SYS1 %[Ss]"},
+                                           ReplaceCase{"/a b", "%[Ss]", "SYS1", "/a b"},
+                                           ReplaceCase{"x %[Ss] y", "%[Ss]", "<%[Ss]>", "x <%[Ss]> y"},
+                                           ReplaceCase{"text", "", "front ", "front text"},
+                                           ReplaceCase{"%[ss] %s %[Ss]", "%[Ss]", "N", "%[ss] %s N"},
+                                           ReplaceCase{"abc", "abc", "", ""}));
 
 TEST(PiStringSearch, FindGivesThePositionOrNoPosition) {
   const PiString value("prog.exe /x");

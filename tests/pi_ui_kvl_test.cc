@@ -167,10 +167,9 @@ struct ViewTextCase {
   int32_t view;
 };
 const ViewTextCase kViewTexts[] = {
-    {"", 1},          {"0", 1},           {"abc", 1},          {"12abc", 12},
-    {"  7", 7},       {"+8", 8},          {"-0", 1},           {"999", 999},
-    {"1000", 1000},   {"-5", -5},         {"4294967295", -1},  {"2147483648", INT32_MIN},
-    {"4294967297", 1}, {"4294967296", 1}, {"\t\n 3x", 3},      {"- 4", 1},
+    {"", 1},           {"0", 1},          {"abc", 1},     {"12abc", 12}, {"  7", 7},         {"+8", 8},
+    {"-0", 1},         {"999", 999},      {"1000", 1000}, {"-5", -5},    {"4294967295", -1}, {"2147483648", INT32_MIN},
+    {"4294967297", 1}, {"4294967296", 1}, {"\t\n 3x", 3}, {"- 4", 1},
 };
 
 TEST(ShortcutRecord, DefaultViewTextReadsTheLeadingNumberWrappingAt32BitsAndNeverZero) {
@@ -235,8 +234,8 @@ TEST_F(ShortcutFile, LoadGivesEmptyTextsForMissingKeysAndReadsTheDefaultViewAsTh
   const struct {
     const char* line;  // the DefaultView line, or none
     int32_t view;
-  } cases[] = {{nullptr, 1}, {"DefaultView=", 1}, {"DefaultView=0", 1}, {"DefaultView=abc", 1},
-               {"DefaultView=12abc", 12}, {"DefaultView=4294967291", -5}};
+  } cases[] = {{nullptr, 1},           {"DefaultView=", 1},       {"DefaultView=0", 1},
+               {"DefaultView=abc", 1}, {"DefaultView=12abc", 12}, {"DefaultView=4294967291", -5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line ? c.line : "(no DefaultView)");
     const std::string path = file("partial.KVL");

@@ -169,10 +169,10 @@ TEST_F(ProcessPosix, ShellGivesTheShellsNumbersForWhatItCannotStart) {
       {"missing", folder_, 2},
       {"missing.exe", folder_, 2},
       {"nofolder/probe", folder_, 3},
-      {"probe", path("nofolder"), 3},       // the working directory is missing
-      {"afolder", folder_, 5},               // a folder is no program
-      {"notes.txt", folder_, 31},            // a document, and no xdg-open to hand it to
-      {"garbage", folder_, 11},              // executable, but no program format
+      {"probe", path("nofolder"), 3},  // the working directory is missing
+      {"afolder", folder_, 5},         // a folder is no program
+      {"notes.txt", folder_, 31},      // a document, and no xdg-open to hand it to
+      {"garbage", folder_, 11},        // executable, but no program format
       {"", folder_, 2},
       {overLong, folder_, 2},
   };
@@ -189,8 +189,7 @@ TEST_F(ProcessPosix, CommandLineStartsItsFirstArgumentWithTheRestSplitAsOnWindow
   const ProbeStart start = waitForProbe();
   char here[4096] = {};
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
-  EXPECT_EQ(start.arguments,
-            (std::vector<std::string>{path("LUMSESS"), path("my profile.ws"), "/HV", "a\\b c"}));
+  EXPECT_EQ(start.arguments, (std::vector<std::string>{path("LUMSESS"), path("my profile.ws"), "/HV", "a\\b c"}));
   EXPECT_EQ(start.workingDirectory, here);
   EXPECT_EQ(start.descriptors, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
   expectNoChildLeft();
@@ -208,8 +207,7 @@ TEST_F(ProcessPosix, CommandLineGivesTheErrorsOfCreateProcess) {
       {"\"" + path("notes.txt") + "\"", platform::kErrorAccessDenied},
       {"", platform::kErrorFileNotFound},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(platform::startProgram(c.commandLine.c_str(), 1), c.expected) << c.commandLine;
+  for (const Case& c : cases) EXPECT_EQ(platform::startProgram(c.commandLine.c_str(), 1), c.expected) << c.commandLine;
   EXPECT_FALSE(fs::exists(log())) << "something was started";
   expectNoChildLeft();
 }

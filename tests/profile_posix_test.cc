@@ -33,9 +33,7 @@ std::string readBytes(const std::string& path) {
   return bytes.str();
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string readKey(const std::string& file, const char* section, const char* key, const char* fallback = "<none>") {
   char buffer[512];
@@ -214,7 +212,8 @@ TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
       bool all = true;
       for (int key = 0; key < kKeysEach; ++key) {
         const std::string name = "w" + std::to_string(writer) + "k" + std::to_string(key);
-        all = platform::writeProfileString(writer % 2 ? "Odd" : "Even", name.c_str(), name.c_str(), path.c_str()) && all;
+        all =
+            platform::writeProfileString(writer % 2 ? "Odd" : "Even", name.c_str(), name.c_str(), path.c_str()) && all;
       }
       _exit(all ? 0 : 1);
     }

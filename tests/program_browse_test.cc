@@ -47,9 +47,10 @@ class BrowseCall {
 
   explicit BrowseCall(std::shared_ptr<Call> call) : call_(std::move(call)) {
     std::thread([call = call_] {
-      call->result = browseForProgram(nullptr, call->title.empty() ? nullptr : call->title.c_str(), call->withFile ? call->file : nullptr,
-                                      call->withFilter ? call->filter.c_str() : nullptr,
-                                      call->initialDirectory.empty() ? nullptr : call->initialDirectory.c_str());
+      call->result =
+          browseForProgram(nullptr, call->title.empty() ? nullptr : call->title.c_str(),
+                           call->withFile ? call->file : nullptr, call->withFilter ? call->filter.c_str() : nullptr,
+                           call->initialDirectory.empty() ? nullptr : call->initialDirectory.c_str());
       call->done = true;
     }).detach();
   }

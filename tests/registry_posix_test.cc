@@ -76,8 +76,8 @@ TEST(RegistryFile, ReadsEachKindOfValue) {
       {"binary", key + "@=hex:00,ff,41\r\n", nullptr, "3:\\x00\\xffA"},
       {"empty binary", key + "@=hex:\r\n", nullptr, "3:"},
       {"expandable text in UTF-16", key + "@=hex(2):43,00,3a,00,e9,00,00,00\r\n", nullptr, "2:C:\\xc3\\xa9\\x00"},
-      {"continued over lines",
-       key + "@=hex(1):43,00,\\\r\n  3a,00,\\\r\n  00,00\r\n\"Next\"=\"n\"\r\n", nullptr, "1:C:\\x00"},
+      {"continued over lines", key + "@=hex(1):43,00,\\\r\n  3a,00,\\\r\n  00,00\r\n\"Next\"=\"n\"\r\n", nullptr,
+       "1:C:\\x00"},
       {"a line after a continuation", key + "@=hex:01,\\\r\n  02\r\n\"Next\"=\"n\"\r\n", "next", "1:n\\x00"},
       {"type in hex", key + "@=hex(b):01,00,00,00,00,00,00,00\r\n", nullptr,
        "11:\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00"},
@@ -168,8 +168,10 @@ class RegistryPosix : public ::testing::Test {
   }
   void TearDown() override {
     for (size_t i = 0; i < std::size(kVariables); ++i) {
-      if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
-      else unsetenv(kVariables[i]);
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
     }
     fs::remove_all(folder_);
   }
@@ -198,10 +200,12 @@ class RegistryPosix : public ::testing::Test {
 };
 
 TEST_F(RegistryPosix, PerUserAndMachineWideFiles) {
-  install("home/.config", "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"home user\"\r\n"
-                          "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"machine, from the user's file\"\r\n");
-  install("second", "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"second machine\"\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"user, from the machine's file\"\r\n");
+  install("home/.config",
+          "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"home user\"\r\n"
+          "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"machine, from the user's file\"\r\n");
+  install("second",
+          "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"second machine\"\r\n"
+          "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"user, from the machine's file\"\r\n");
   install("third", "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"third machine\"\r\n");
   setenv("XDG_CONFIG_DIRS", ("relative:" + folder_ + "/first:" + folder_ + "/second:" + folder_ + "/third").c_str(), 1);
   EXPECT_EQ(read(RegistryRoot::CurrentUser, "Software\\T"), std::string("home user\0", 10)) << "~/.config";
@@ -221,8 +225,9 @@ TEST_F(RegistryPosix, PerUserAndMachineWideFiles) {
 
 TEST_F(RegistryPosix, OneNamedFileForBothRoots) {
   install("home/.config", "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"not this\"\r\n");
-  const std::string single = install("single", "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"u\"\r\n"
-                                               "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"m\"\r\n");
+  const std::string single = install("single",
+                                     "[HKEY_CURRENT_USER\\Software\\T]\r\n@=\"u\"\r\n"
+                                     "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"m\"\r\n");
   setenv("TMQ_REGISTRY_FILE", single.c_str(), 1);
   EXPECT_EQ(read(RegistryRoot::CurrentUser, "Software\\T"), std::string("u\0", 2));
   EXPECT_EQ(read(RegistryRoot::LocalMachine, "Software\\T"), std::string("m\0", 2));
@@ -238,9 +243,10 @@ TEST_F(RegistryPosix, OneNamedFileForBothRoots) {
 
 TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
   setenv("TMQ_REGISTRY_FILE",
-         install("single", "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"abc\"\r\n\"Empty\"=\"\"\r\n"
-                           "\"Number\"=dword:00000039\r\n\"Expand\"=hex(2):41,00,00,00\r\n"
-                           "\"Bytes\"=hex:01,02\r\n\"Several\"=hex(7):41,00,00,00,00,00\r\n")
+         install("single",
+                 "[HKEY_LOCAL_MACHINE\\Software\\T]\r\n@=\"abc\"\r\n\"Empty\"=\"\"\r\n"
+                 "\"Number\"=dword:00000039\r\n\"Expand\"=hex(2):41,00,00,00\r\n"
+                 "\"Bytes\"=hex:01,02\r\n\"Several\"=hex(7):41,00,00,00,00,00\r\n")
              .c_str(),
          1);
   const struct {
@@ -261,7 +267,7 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
       {"Number", platform::kRegistryRead, 260, true, 4, "9\0\0\0", 4},  // REG_DWORD
       {"Expand", platform::kRegistryRead, 260, true, 2, "A\0", platform::kRegistryExpandableText},
       {"Bytes", platform::kRegistryRead, 260, true, 2, "\x01\x02", 3},  // REG_BINARY
-      {"Several", platform::kRegistryRead, 260, true, 3, "A\0\0", 7},  // REG_MULTI_SZ
+      {"Several", platform::kRegistryRead, 260, true, 3, "A\0\0", 7},   // REG_MULTI_SZ
       {"Missing", platform::kRegistryRead, 260, false, 0, "", 0},
   };
   for (const auto& c : cases) {
@@ -279,8 +285,8 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
               std::string(sizeof buffer - c.dataSize, '\xAA'))
         << what << ": written past the data, or on a failure";
   }
-  const platform::RegistryRead sizeOnly = platform::readRegistryValue(
-      RegistryRoot::LocalMachine, "Software\\T", nullptr, platform::kRegistryRead, nullptr, 0);
+  const platform::RegistryRead sizeOnly = platform::readRegistryValue(RegistryRoot::LocalMachine, "Software\\T",
+                                                                      nullptr, platform::kRegistryRead, nullptr, 0);
   EXPECT_TRUE(sizeOnly.valueRead);
   EXPECT_EQ(sizeOnly.dataSize, 4u) << "no buffer asks for the size";
   EXPECT_EQ(sizeOnly.type, platform::kRegistryText) << "and its type";
@@ -291,10 +297,11 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
 
 TEST_F(RegistryPosix, AnExportFromA64BitMachine) {
   setenv("TMQ_REGISTRY_FILE",
-         install("single", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\Lumaret]\r\n@=\"32-bit view\"\r\n"
-                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Plain]\r\n@=\"plain\"\r\n"
-                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Plain]\r\n@=\"not this\"\r\n"
-                           "[HKEY_CURRENT_USER\\Software\\WOW6432Node\\User]\r\n@=\"user\"\r\n")
+         install("single",
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\Lumaret]\r\n@=\"32-bit view\"\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Plain]\r\n@=\"plain\"\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Plain]\r\n@=\"not this\"\r\n"
+                 "[HKEY_CURRENT_USER\\Software\\WOW6432Node\\User]\r\n@=\"user\"\r\n")
              .c_str(),
          1);
   EXPECT_EQ(read(RegistryRoot::LocalMachine, "Software\\Zyntor\\Lumaret"), std::string("32-bit view\0", 12));

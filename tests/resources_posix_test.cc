@@ -87,7 +87,7 @@ struct Fields {
   size_t languageEntryOffset = 0;  // of the first block
   size_t dataAddress = 0;          // of the first block's data entry
   size_t dataSize = 0;
-  size_t firstStringLength = 0;    // the length word of the first block's entry 0
+  size_t firstStringLength = 0;  // the length word of the first block's entry 0
 };
 
 // A minimal 32-bit image with one resource section that holds `strings` (UTF-16) in their
@@ -161,8 +161,8 @@ std::string readBytes(const std::string& path) {
 }
 
 TEST(StringResources, FindsEachStringOfSeveralBlocks) {
-  const std::string image = buildImage({{1300, u"All files"}, {1303, u"First part, "}, {15, u"fifteen"},
-                                        {16, u"sixteen"}, {1310, u""}});
+  const std::string image =
+      buildImage({{1300, u"All files"}, {1303, u"First part, "}, {15, u"fifteen"}, {16, u"sixteen"}, {1310, u""}});
   EXPECT_EQ(load(image, 1300), "All files");
   EXPECT_EQ(load(image, 1303), "First part, ");
   EXPECT_EQ(load(image, 15), "fifteen");
@@ -238,8 +238,10 @@ TEST(StringResources, HostileOffsetsGiveNoString) {
   };
   for (const auto& c : cases) {
     std::string bent = image;
-    if (c.wide) put32(bent, c.offset, c.value);
-    else put16(bent, c.offset, c.value);
+    if (c.wide)
+      put32(bent, c.offset, c.value);
+    else
+      put16(bent, c.offset, c.value);
     EXPECT_EQ(load(bent, 1300), "") << c.what;
     EXPECT_EQ(platform::findStringResource(bent, 1300), std::nullopt) << c.what;
   }
@@ -265,8 +267,10 @@ TEST(StringResources, EveryTruncationOfTheBuiltModule) {
       char buffer[256];
       const int count = platform::loadStringResource(cut.view(), id, buffer, sizeof buffer);
       const std::string text(buffer, count);
-      if (text.empty()) all = false;
-      else ASSERT_EQ(text, whole[id]) << "cut to " << length << " bytes";
+      if (text.empty())
+        all = false;
+      else
+        ASSERT_EQ(text, whole[id]) << "cut to " << length << " bytes";
     }
     if (all && length < shortestWithAll) shortestWithAll = length;
   }

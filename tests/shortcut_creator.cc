@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   CloseHandle(start);
   char name[300] = {};
   char path[MAX_PATH] = {};
-  const uint32_t result =
-      createSystemShortcut(argv[1], "ENV", "SYS1", 3, "cmd", "menu", 0, "prof", name, path);
+  const uint32_t result = createSystemShortcut(argv[1], "ENV", "SYS1", 3, "cmd", "menu", 0, "prof", name, path);
   FILE* out = std::fopen(argv[3], "wb");
   if (out == nullptr) return 4;
   std::fprintf(out, "%u\t%s\t%s", result, name, path);

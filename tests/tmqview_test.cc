@@ -123,9 +123,9 @@ TEST(Tmqview, VersionIsTheProjects) {
 TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
   const testsupport::TempDir temp;
   const std::string path = temp.file("esc.KVL");
-  testsupport::writeTextFile(path, testsupport::crlfLines({"[QRDALSYSTEM]", "SystemName=A\x1b[31mB\x07",
-                                                           "OtherViewCmd=run \"x y\" C:\\d\\",
-                                                           "OtherViewMenu=tab\there\x7f", "T7KProfile=C:\\P\\A.WS"}));
+  testsupport::writeTextFile(
+      path, testsupport::crlfLines({"[QRDALSYSTEM]", "SystemName=A\x1b[31mB\x07", "OtherViewCmd=run \"x y\" C:\\d\\",
+                                    "OtherViewMenu=tab\there\x7f", "T7KProfile=C:\\P\\A.WS"}));
   const TmqviewRun run = runTmqview("shortcut show \"" + path + "\"");
   EXPECT_EQ(run.exitCode, 0u) << run.errors;
   EXPECT_EQ(outputLines(run),

@@ -15,9 +15,8 @@ struct Binary {
 };
 
 const Binary kBinaries[] = {
-    {"tmquivw.dll", VFT_DLL},  {"tmqcore.dll", VFT_DLL},  {"TMQCOMSG.DLL", VFT_DLL},
-    {"tmqad1.dll", VFT_DLL},   {"tmqunnav.exe", VFT_APP}, {"tmqprobe.exe", VFT_APP},
-    {"lumsess.exe", VFT_APP},  {"tmqview.exe", VFT_APP},
+    {"tmquivw.dll", VFT_DLL},  {"tmqcore.dll", VFT_DLL},  {"TMQCOMSG.DLL", VFT_DLL}, {"tmqad1.dll", VFT_DLL},
+    {"tmqunnav.exe", VFT_APP}, {"tmqprobe.exe", VFT_APP}, {"lumsess.exe", VFT_APP},  {"tmqview.exe", VFT_APP},
 };
 
 class VersionResource : public ::testing::TestWithParam<Binary> {};

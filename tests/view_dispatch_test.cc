@@ -46,7 +46,8 @@ TEST_F(ViewDispatch, OtStartsTheConfiguredProgramForTheSystemWithTheShowCommand)
 }
 
 TEST_F(ViewDispatch, OtherCodesAndEmWithoutAnEmulatorStartNothing) {
-  for (const char* code : {"em", "EM ", "ot", "OT ", "E", "", "NV"}) EXPECT_EQ(startView(code, 1, "SYS1", "tmqprobe.exe"), 0);
+  for (const char* code : {"em", "EM ", "ot", "OT ", "E", "", "NV"})
+    EXPECT_EQ(startView(code, 1, "SYS1", "tmqprobe.exe"), 0);
   // No emulator: not handed to the other-program launcher either.
   setCore("Settings", "17", "0");
   EXPECT_EQ(startView("EM", 1, "SYS1", "tmqprobe.exe"), 0);

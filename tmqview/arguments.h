@@ -27,7 +27,7 @@ constexpr char kJsonOption[] = "--json";
 struct ParsedArguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;  // "--show" -> "1"
-  bool json = false;                            // --json was given
+  bool json = false;                           // --json was given
 
   bool has(const std::string& option) const { return options.count(option) != 0; }
   // The option's value, or `fallback` when it was not given.
@@ -37,8 +37,8 @@ struct ParsedArguments {
 };
 
 // Splits the arguments into positional ones and options, "--name VALUE" or "--name=VALUE".
-// Every option but --json takes a value and must be one of `known`; exactly `positionalCount` positional arguments are required,
-// or between `positionalCount` and `maximumPositional` when that is larger.
+// Every option but --json takes a value and must be one of `known`; exactly `positionalCount` positional arguments are
+// required, or between `positionalCount` and `maximumPositional` when that is larger.
 ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& known,
                                size_t positionalCount, size_t maximumPositional = 0);
 

@@ -26,7 +26,8 @@ int runOpen(const std::vector<std::string>& arguments) {
   // wants to know.
   const std::string& viewCode = parsed.positional[0];
   if (viewCode != "EM" && viewCode != "OT")
-    throw UsageError("view code \"" + printable(viewCode) + "\" opens nothing: the module knows only EM and OT, in capitals");
+    throw UsageError("view code \"" + printable(viewCode) +
+                     "\" opens nothing: the module knows only EM and OT, in capitals");
   const int32_t show = parsed.integer("--show", kShowNormal);
   const char* systemName = parsed.positional[1].c_str();
   const char* profileOrCommand = optional(parsed, 2);

@@ -12,8 +12,8 @@ namespace {
 
 std::vector<tmqview::Command> allCommands() {
   std::vector<tmqview::Command> commands;
-  for (auto area : {tmqview::launchCommands, tmqview::emulatorCommands, tmqview::shortcutCommands,
-                    tmqview::browseCommands}) {
+  for (auto area :
+       {tmqview::launchCommands, tmqview::emulatorCommands, tmqview::shortcutCommands, tmqview::browseCommands}) {
     for (const tmqview::Command& command : area()) commands.push_back(command);
   }
   return commands;

@@ -33,9 +33,15 @@ void Report::print() const {
     if (object.size() > 1) object += ", ";
     object += jsonString(field.key) + ": ";
     switch (field.kind) {
-      case Kind::kText: object += jsonString(field.value); break;
-      case Kind::kNumber: object += field.value; break;
-      case Kind::kNone: object += "null"; break;
+      case Kind::kText:
+        object += jsonString(field.value);
+        break;
+      case Kind::kNumber:
+        object += field.value;
+        break;
+      case Kind::kNone:
+        object += "null";
+        break;
     }
   }
   object += "}";
@@ -97,13 +103,27 @@ std::string jsonString(const std::string& text) {
   for (const char character : platform::codePageToUtf8(text)) {
     const unsigned char byte = static_cast<unsigned char>(character);
     switch (character) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\b': json += "\\b"; break;
-      case '\f': json += "\\f"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\b':
+        json += "\\b";
+        break;
+      case '\f':
+        json += "\\f";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\r':
+        json += "\\r";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
       default:
         if (isControl(byte)) {
           char escaped[7];

@@ -14,21 +14,21 @@
 namespace tmqview {
 namespace {
 
-#define TMQ_NEW_USAGE                                                                                  \
-  "tmqview shortcut new NAME [--env E] [--system S] [--view N] [--cmd C] [--menu M] [--profile P]\n"  \
-  "  Creates NAME.KVL, or the first free of \"NAME (2).KVL\" to \"NAME (99).KVL\", on the current\n"    \
-  "  user's desktop (the \"Shell Folders\" value \"Desktop\") and prints the result, its meaning,\n"   \
+#define TMQ_NEW_USAGE                                                                                \
+  "tmqview shortcut new NAME [--env E] [--system S] [--view N] [--cmd C] [--menu M] [--profile P]\n" \
+  "  Creates NAME.KVL, or the first free of \"NAME (2).KVL\" to \"NAME (99).KVL\", on the current\n" \
+  "  user's desktop (the \"Shell Folders\" value \"Desktop\") and prints the result, its meaning,\n" \
   "  the name and the path chosen. Options left out give empty values; --view defaults to 1.\n"
-#define TMQ_SHOW_USAGE                                                                         \
-  "tmqview shortcut show FILE\n"                                                               \
+#define TMQ_SHOW_USAGE                                                                            \
+  "tmqview shortcut show FILE\n"                                                                  \
   "  Loads FILE and prints the load result, its meaning and the six values, control characters\n" \
   "  as \\xNN.\n"
 #define TMQ_SET_USAGE                                                                              \
   "tmqview shortcut set FILE KEY=VALUE...\n"                                                       \
   "  Loads FILE (a missing one starts empty), sets each KEY (QRDALENV, SystemName, DefaultView,\n" \
   "  OtherViewCmd, OtherViewMenu, T7KProfile; any case) and saves it; prints the save result.\n"
-#define TMQ_COMMON_USAGE                                                        \
-  "Each takes --json, for the same as one JSON object. Exit code 0 when the\n"  \
+#define TMQ_COMMON_USAGE                                                       \
+  "Each takes --json, for the same as one JSON object. Exit code 0 when the\n" \
   "operation gave 0, else 1.\n"
 
 const char kNewUsage[] = TMQ_NEW_USAGE TMQ_COMMON_USAGE;
@@ -38,13 +38,20 @@ const char kUsage[] = TMQ_NEW_USAGE TMQ_SHOW_USAGE TMQ_SET_USAGE TMQ_COMMON_USAG
 
 const char* createMeaning(uint32_t result) {
   switch (result) {
-    case 0: return "created";
-    case 1: return "not available, or all 99 names taken";
-    case 2: return "no desktop folder";
-    case 123: return "name refused";
-    case 87: return "a value the file cannot hold whole";
-    case 206: return "name or profile too long";
-    default: return "the platform's error code";
+    case 0:
+      return "created";
+    case 1:
+      return "not available, or all 99 names taken";
+    case 2:
+      return "no desktop folder";
+    case 123:
+      return "name refused";
+    case 87:
+      return "a value the file cannot hold whole";
+    case 206:
+      return "name or profile too long";
+    default:
+      return "the platform's error code";
   }
 }
 
@@ -56,9 +63,12 @@ const char* optionalText(const ParsedArguments& parsed, const std::string& optio
 
 const char* loadMeaning(uint32_t result) {
   switch (result) {
-    case 0: return "loaded";
-    case 2: return "nothing at that path";
-    default: return "the platform's error code";
+    case 0:
+      return "loaded";
+    case 2:
+      return "nothing at that path";
+    default:
+      return "the platform's error code";
   }
 }
 
@@ -68,11 +78,11 @@ int runNew(const std::vector<std::string>& arguments) {
   std::string environment, systemName, command, menu, profile;
   char name[platform::kMaxPath] = {};
   char path[platform::kMaxPath] = {};
-  const uint32_t result = createSystemShortcut(
-      parsed.positional[0].c_str(), optionalText(parsed, "--env", &environment),
-      optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
-      optionalText(parsed, "--cmd", &command), optionalText(parsed, "--menu", &menu), 0,
-      optionalText(parsed, "--profile", &profile), name, path);
+  const uint32_t result =
+      createSystemShortcut(parsed.positional[0].c_str(), optionalText(parsed, "--env", &environment),
+                           optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
+                           optionalText(parsed, "--cmd", &command), optionalText(parsed, "--menu", &menu), 0,
+                           optionalText(parsed, "--profile", &profile), name, path);
   Report report(parsed.json);
   report.number("result", result);
   report.text("meaning", createMeaning(result));
@@ -146,14 +156,14 @@ struct Subcommand {
   int (*run)(const std::vector<std::string>& arguments);
 };
 
-const Subcommand kSubcommands[] = {{"new", kNewUsage, runNew}, {"show", kShowUsage, runShow}, {"set", kSetUsage, runSet}};
+const Subcommand kSubcommands[] = {
+    {"new", kNewUsage, runNew}, {"show", kShowUsage, runShow}, {"set", kSetUsage, runSet}};
 
 int runShortcut(const std::vector<std::string>& arguments) {
   if (arguments.empty()) throw UsageError("missing subcommand: new, show or set");
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  const bool help =
-      std::find_if(rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-      rest.end();
+  const bool help = std::find_if(rest.begin(), rest.end(),
+                                 [](const std::string& a) { return a == "--help" || a == "-h"; }) != rest.end();
   for (const Subcommand& subcommand : kSubcommands) {
     if (arguments[0] != subcommand.name) continue;
     if (help) {

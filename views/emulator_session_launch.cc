@@ -73,7 +73,7 @@ enum class ProfileChoice { kExisting, kCopyOfTemplate, kNewlyWritten, kGiveUp };
 
 ProfileChoice copyTemplate(char* profilePath, const char* profileDirectory, const char* systemName) {
   return tmquivw::copyWorkstationProfile(profilePath, profileDirectory, systemName) ? ProfileChoice::kCopyOfTemplate
-                                                                                     : ProfileChoice::kGiveUp;
+                                                                                    : ProfileChoice::kGiveUp;
 }
 
 // A new profile under the first numbered name that it can claim; when all are taken, the last
@@ -141,11 +141,10 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   if (!tmquivw::canNameSystemProfiles(profileDirectory, systemName, platform::kPathSeparator)) return std::nullopt;
 
   const bool templateIsDefaultFile = profileType == kDefaultProfileIsTemplate;
-  if (!templateIsDefaultFile && !putPath(profilePath, privateDefaultProfile(emulatorDirectory)))
-    return std::nullopt;
+  if (!templateIsDefaultFile && !putPath(profilePath, privateDefaultProfile(emulatorDirectory))) return std::nullopt;
 
-  tmquivw::writeTraceLine(" startLmrTerm :  prf:", configured.length() == 0 ? "NULL" : configured.text(), "  file:",
-                          profilePath);
+  tmquivw::writeTraceLine(" startLmrTerm :  prf:", configured.length() == 0 ? "NULL" : configured.text(),
+                          "  file:", profilePath);
 
   const ProfileChoice choice =
       chooseSystemProfile(configured.text(), templateIsDefaultFile, profilePath, profileDirectory, systemName);
@@ -204,8 +203,8 @@ std::string sessionFolder(std::string directory) {
 
 extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept {
   const std::string directory = emulatorDirectory();
-  tmquivw::writeTraceLine(" startLmrTerm :  sys:", systemName ? systemName : "NULL", "  prf:",
-                          profile ? profile : "NULL");
+  tmquivw::writeTraceLine(" startLmrTerm :  sys:", systemName ? systemName : "NULL",
+                          "  prf:", profile ? profile : "NULL");
   // Without a folder the program would be searched for along the path, and the private default
   // profile would lie in the drive's root.
   const std::string folderAtStart = sessionFolder(directory);

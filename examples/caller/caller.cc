@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
   // The name buffer holds the name and a suffix such as " (99)"; the path buffer a full path.
   std::string name(std::strlen(system) + 6, '\0');
   char path[260] = "";
-  const uint32_t created =
-      createSystemShortcut(system, "PROD", system, 2, "", "", 0, "", name.data(), path);
+  const uint32_t created = createSystemShortcut(system, "PROD", system, 2, "", "", 0, "", name.data(), path);
   std::printf("createSystemShortcut: %u name=%s path=%s\n", created, created == 0 ? name.c_str() : "",
               created == 0 ? path : "");
 

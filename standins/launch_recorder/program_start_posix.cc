@@ -13,8 +13,8 @@ ProgramStart programStart(int argc, char** argv) {
   ProgramStart start;
   char program[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-  const std::string path = length > 0 ? std::string(program, static_cast<size_t>(length))
-                                      : std::string(argc > 0 ? argv[0] : "");
+  const std::string path =
+      length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string(argc > 0 ? argv[0] : "");
   start.programName = path.substr(path.find_last_of('/') + 1);
   char directory[PATH_MAX];
   if (getcwd(directory, sizeof directory)) start.workingDirectory = directory;

@@ -196,8 +196,7 @@ extern "C" int32_t tmqQuerySystemFlag(TmqSystemHandle handle, int32_t* flag) {
     status = standin::readIntKey(file, systemSection(name).c_str(), "FlagStatus", 0);
     if (status == 0) *flag = standin::readIntKey(file, systemSection(name).c_str(), "SecuredPort", 0);
   }
-  standin::logCall(kLibrary, 46,
-                   {standin::number(handle), standin::number(flag ? *flag : 0), standin::number(status)});
+  standin::logCall(kLibrary, 46, {standin::number(handle), standin::number(flag ? *flag : 0), standin::number(status)});
   return status;
 }
 
@@ -217,11 +216,11 @@ extern "C" int32_t tmqMessageBox(void* owner, const char* text, const char* capt
   const bool shown = standin::readIntKey(configFile(), "MessageBox", "Show", 1) != 0 &&
                      standin::showMessageBox(owner, text, caption, style, &result);
   if (!shown) {
-    standin::appendLine(traceFile(), "MessageBox\t" + standin::field(caption) + "\t" + standin::field(text) +
-                                         "\t" + standin::number(style));
+    standin::appendLine(traceFile(), "MessageBox\t" + standin::field(caption) + "\t" + standin::field(text) + "\t" +
+                                         standin::number(style));
   }
   standin::logCall(kLibrary, 1452,
-                   {standin::number(reinterpret_cast<uintptr_t>(owner)), standin::field(text),
-                    standin::field(caption), standin::number(style), standin::number(result)});
+                   {standin::number(reinterpret_cast<uintptr_t>(owner)), standin::field(text), standin::field(caption),
+                    standin::number(style), standin::number(result)});
   return result;
 }

@@ -17,8 +17,8 @@ BOOL WINAPI bareEntry(HINSTANCE instance, DWORD reason, void* reserved) {
 
 /* Never called: it only makes the linker import from each library. */
 __declspec(dllexport) const void* referenceEachLibrary(int which) {
-  static const void* const libraries[] = {(const void*)&CloseHandle,   (const void*)&CharUpperBuffA,
-                                          (const void*)&RegCloseKey,   (const void*)&ShellExecuteA,
+  static const void* const libraries[] = {(const void*)&CloseHandle,      (const void*)&CharUpperBuffA,
+                                          (const void*)&RegCloseKey,      (const void*)&ShellExecuteA,
                                           (const void*)&GetOpenFileNameA, (const void*)&strlen};
   return libraries[which];
 }

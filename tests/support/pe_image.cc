@@ -40,8 +40,8 @@ PeTables readPeTables(const std::string& path) {
   if (!image.read(dos.e_lfanew, &nt) || nt.Signature != IMAGE_NT_SIGNATURE) return tables;
 
   std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
-  const uint32_t sectionTable = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
-                                nt.FileHeader.SizeOfOptionalHeader;
+  const uint32_t sectionTable =
+      dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
   for (size_t i = 0; i < sections.size(); ++i)
     if (!image.read(sectionTable + i * sizeof(IMAGE_SECTION_HEADER), &sections[i])) return tables;
   auto fileOffset = [&](uint32_t rva) -> uint32_t {

@@ -8,7 +8,8 @@ ScopedRegistryValue::ScopedRegistryValue(HKEY root, const std::string& keyPath, 
   save();
   HKEY key = nullptr;
   if (RegCreateKeyExA(root_, keyPath_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-    RegSetValueExA(key, valueName, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+    RegSetValueExA(key, valueName, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size()));
     RegCloseKey(key);
   }
 }
