@@ -63,10 +63,10 @@ tmquivw (@PROJECT_VERSION@-@TMQUIVW_DEBIAN_RELEASE@) unstable; urgency=medium
 execute_process(COMMAND gzip -9 -n -c ${TMQUIVW_PACKAGE_FILES}/changelog.Debian
                 OUTPUT_FILE ${TMQUIVW_PACKAGE_FILES}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
 
-foreach(component package IN ZIP_LISTS "runtime;development" "${TMQUIVW_RUNTIME_PACKAGE};${TMQUIVW_DEVELOPMENT_PACKAGE}")
-  install(FILES ${TMQUIVW_PACKAGE_FILES}/copyright ${TMQUIVW_PACKAGE_FILES}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-endforeach()
+install(FILES ${TMQUIVW_PACKAGE_FILES}/copyright ${TMQUIVW_PACKAGE_FILES}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TMQUIVW_RUNTIME_PACKAGE} COMPONENT runtime)
+install(FILES ${TMQUIVW_PACKAGE_FILES}/copyright ${TMQUIVW_PACKAGE_FILES}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TMQUIVW_DEVELOPMENT_PACKAGE} COMPONENT development)
 
 # The module finds the suite's libraries beside itself through its run path $ORIGIN, as the DLL
 # does through the loader's search order: that is the design, so lintian is told.
@@ -98,20 +98,22 @@ macro(tmq_linux_cpack_settings)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${TMQUIVW_RUNTIME_PACKAGE})
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${TMQUIVW_PACKAGE_FILES}/triggers)
+  # Each package's description starts with its own synopsis, not the common summary.
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
   set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Views and system shortcuts for the client suite's modules
- The module that the client suite's other modules call for system shortcut
- files (.KVL): it writes and reads them, creates them on the desktop, opens
- views of a host system and shows an Open dialog for programs.
- .
- It needs the suite's core and administration libraries beside it.")
+The module that the client suite's other modules call for system shortcut
+files (.KVL): it writes and reads them, creates them on the desktop, opens
+views of a host system and shows an Open dialog for programs.
+
+It needs the suite's core and administration libraries beside it.")
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${TMQUIVW_DEVELOPMENT_PACKAGE})
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
       "${TMQUIVW_RUNTIME_PACKAGE} (= ${PROJECT_VERSION}-${TMQUIVW_DEBIAN_RELEASE})")
-  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "Views and system shortcuts for the client suite's modules (development files)
- The headers, the CMake package (find_package(tmquivw 1), tmquivw::tmquivw),
- the pkg-config file and the static PiString library that callers of
- libtmquivw link.")
+  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "Views and system shortcuts for the suite's modules (development files)
+The headers, the CMake package (find_package(tmquivw 1), tmquivw::tmquivw),
+the pkg-config file and the static PiString library that callers of
+libtmquivw link.")
 endmacro()
