@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The module as its callers take it on Linux, run natively by the linux build's ctest:
-#   package_linux_test.sh install|pkgconfig|deb BUILD SOURCE WORK
+#   package_linux_test.sh install|archive|pkgconfig|deb BUILD SOURCE WORK
 # install:   cmake --install into a folder of its own holds exactly the package's files; the
 #            example caller built there with find_package runs with the stand-ins
+# archive:   the tarball that ./x package makes, unpacked, holds the same files and serves the same
 # pkgconfig: the same, the example compiled by hand with pkg-config's flags alone
 # deb:       the .deb packages that ./x package makes: their control data and files, lintian
 #            without errors, and the example built with find_package against them unpacked
@@ -119,6 +120,19 @@ $other_files"
       fail "the example does not need libtmquivw.so.$major by its SONAME"
     run_example "$work/caller/caller" "$work/prefix/standins"
     run_without_library "$work/prefix"
+    ;;
+  archive)
+    cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+    name=tmquivw-$version-linux-x86_64
+    [ -f "$work/$name.tar.gz" ] || fail "no $name.tar.gz: $(ls "$work")"
+    mkdir -p "$work/unpacked"
+    tar -xzf "$work/$name.tar.gz" -C "$work/unpacked"
+    [ "$(ls "$work/unpacked")" = "$name" ] || fail "the tarball does not hold one folder $name: $(ls "$work/unpacked")"
+    check_files "$work/unpacked/$name" "$runtime_files
+$development_files
+$other_files"
+    build_example "$work/unpacked/$name"
+    run_example "$work/caller/caller" "$work/unpacked/$name/standins"
     ;;
   pkgconfig)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
