@@ -1,10 +1,12 @@
 # cmake --install: what callers of the module get, in three components.
-#   runtime      the module and tmqview
+#   runtime      the module and tmqview (on Linux the shared object and its documents)
 #   development  the callers' headers, the import library, PiString's static library and the
 #                CMake package (lib/cmake/tmquivw) with the imported target tmquivw::tmquivw
 #   standins     the stand-ins for the suite's closed parts, in a folder of their own, for trying
 #                the module without the suite
-# The tests, the benchmark and GoogleTest install nothing. CPack packs all three into one ZIP.
+#   tools        on Linux, tmqview
+# The tests, the benchmark and GoogleTest install nothing. CPack packs all of them into one ZIP,
+# or on Linux one tarball; the .deb packages take runtime and development.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -12,14 +14,32 @@ set(TMQUIVW_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tmquivw)
 set(TMQUIVW_STANDINS_DIR standins)
 
 # The module: on Windows the DLL and dlltool's import library from tmquivw.def, which binds by
-# ordinal (the DLL target has no import library of its own, so it is installed as a file).
-set(TMQUIVW_MODULE_FILE ${CMAKE_INSTALL_BINDIR}/tmquivw.dll)
-set(TMQUIVW_IMPORT_LIBRARY ${CMAKE_INSTALL_LIBDIR}/libtmquivw.a)
-install(PROGRAMS $<TARGET_FILE:tmquivw> DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES ${tmquivw_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-set(TMQUIVW_DOC_DIR .)
+# ordinal (the DLL target has no import library of its own, so it is installed as a file). On
+# Linux the shared object with its SONAME link, which callers link by name; the .so link is
+# the callers', so it goes with the development files. GNUInstallDirs gives lib for the default
+# prefix and the packages (/usr/lib, which needs no multiarch triplet for one architecture); a
+# prefix of /usr chosen on Debian gives lib/x86_64-linux-gnu, and the package follows it.
+if(WIN32)
+  set(TMQUIVW_MODULE_PROPERTIES "IMPORTED_LOCATION \"\${PACKAGE_PREFIX_DIR}/${CMAKE_INSTALL_BINDIR}/tmquivw.dll\"
+    IMPORTED_IMPLIB \"\${PACKAGE_PREFIX_DIR}/${CMAKE_INSTALL_LIBDIR}/libtmquivw.a\"")
+  install(PROGRAMS $<TARGET_FILE:tmquivw> DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(FILES ${tmquivw_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(TARGETS tmqview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  set(TMQUIVW_DOC_DIR .)
+else()
+  set(TMQUIVW_MODULE_PROPERTIES "IMPORTED_LOCATION \"\${PACKAGE_PREFIX_DIR}/${CMAKE_INSTALL_LIBDIR}/libtmquivw.so.${PROJECT_VERSION}\"
+    IMPORTED_SONAME libtmquivw.so.${PROJECT_VERSION_MAJOR}
+    INTERFACE_LINK_OPTIONS LINKER:--allow-shlib-undefined")
+  # The suite's libraries that the module needs are the suite's, found beside the module at run
+  # time; a caller's link must not look for them, so the module's own undefined names are let be.
+  install(TARGETS tmquivw LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+  # tmqview is a person's tool, not part of the library packages: the tarball and cmake --install
+  # carry it, the .deb packages do not.
+  install(TARGETS tmqview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  set(TMQUIVW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/libtmquivw${PROJECT_VERSION_MAJOR})
+  include(${PROJECT_SOURCE_DIR}/cmake/linux_package.cmake)
+endif()
 
-install(TARGETS tmqview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${TMQUIVW_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tmquivw COMPONENT development)
 install(TARGETS tmq_common EXPORT tmquivwTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(EXPORT tmquivwTargets NAMESPACE tmquivw:: DESTINATION ${TMQUIVW_PACKAGE_DIR} COMPONENT development)
@@ -27,8 +47,8 @@ install(EXPORT tmquivwTargets NAMESPACE tmquivw:: DESTINATION ${TMQUIVW_PACKAGE_
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tmquivwConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/tmquivwConfig.cmake
   INSTALL_DESTINATION ${TMQUIVW_PACKAGE_DIR}
-  PATH_VARS TMQUIVW_MODULE_FILE TMQUIVW_IMPORT_LIBRARY CMAKE_INSTALL_INCLUDEDIR)
-# A 32-bit package, found only by 32-bit callers; any 1.x satisfies a caller that asks for 1.
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR)
+# A 32-bit package on Windows and a 64-bit one on Linux, each found only by callers of its width; any 1.x satisfies a caller that asks for 1.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/tmquivwConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/tmquivwConfig.cmake ${PROJECT_BINARY_DIR}/package/tmquivwConfigVersion.cmake
@@ -38,20 +58,30 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PR
   DESTINATION ${TMQUIVW_DOC_DIR} COMPONENT runtime)
 
 if(TMQUIVW_BUILD_STANDINS)
-  foreach(library tmqcore tmqad1 tmqcomsg)
-    install(PROGRAMS $<TARGET_FILE:${library}> DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
-  endforeach()
+  if(WIN32)
+    foreach(library tmqcore tmqad1 tmqcomsg)
+      install(PROGRAMS $<TARGET_FILE:${library}> DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
+    endforeach()
+  else()
+    install(TARGETS tmqcore tmqad1 LIBRARY DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
+    install(FILES ${PROJECT_BINARY_DIR}/bin/TMQCOMSG.DLL DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
+  endif()
   install(TARGETS tmqunnav lumsess tmqprobe RUNTIME DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
 endif()
 
-# ./x package: tmquivw-VERSION-win32.zip in the build folder, every component in one archive.
+# ./x package: tmquivw-VERSION-win32.zip in the build folder, every component in one archive; on
+# Linux a tarball of every component and the two .deb packages (cmake/linux_package.cmake).
 if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_NAME tmquivw)
   set(CPACK_PACKAGE_VENDOR "The tmquivw developers")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Views and system shortcuts for the client suite's modules")
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME tmquivw-${PROJECT_VERSION}-win32)
   set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+  if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME tmquivw-${PROJECT_VERSION}-win32)
+  else()
+    tmq_linux_cpack_settings()
+  endif()
   include(CPack)
 endif()
