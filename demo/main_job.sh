@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# The main job: a demo suite folder with the module and the stand-ins, tracing to a file, and a
-# person's calls through tmqview for the demo system DEMO1. Run by ./x demo inside its Wine
-# environment; the argument is the build folder.
+# The main job on one platform: a demo suite folder with the module and the stand-ins, tracing to
+# a file, and a person's calls through tmqview for the demo system DEMO1. Arguments: the platform
+# (windows, run inside ./x demo's Wine environment, or linux, run natively) and its build folder.
 set -euo pipefail
+platform=$1
+build=$2
 source "$(dirname "${BASH_SOURCE[0]}")/commands.sh"
-build=$1
 suite="$build/demo/suite"
 rm -rf "$build/demo"
 mkdir -p "$suite"
-cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqad1.dll,TMQCOMSG.DLL,tmqunnav.exe,tmqprobe.exe,tmqview.exe} "$suite/"
+if [ "$platform" = windows ]; then
+  cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqad1.dll,TMQCOMSG.DLL,tmqunnav.exe,tmqprobe.exe,tmqview.exe} "$suite/"
+else
+  cp -P "$build"/bin/{libtmquivw.so*,libtmqcore.so,libtmqad1.so,TMQCOMSG.DLL,tmqunnav,tmqprobe,tmqview} "$suite/"
+  # The emulator's keys come from a registry file of the demo's own, which holds none, as the
+  # demo's Wine prefix holds none; the desktop from a configuration folder of its own.
+  export TMQ_REGISTRY_FILE="$build/demo/registry.reg"
+  printf 'REGEDIT4\r\n\r\n' > "$TMQ_REGISTRY_FILE"
+  export XDG_CONFIG_HOME="$build/demo/config"
+  mkdir -p "$XDG_CONFIG_HOME"
+fi
 
-win() { winepath -w "$1" 2>/dev/null; }
 trace="$build/demo/trace.log"
 launches="$build/demo/launch.log"
-export TMQ_LAUNCH_LOG=$(win "$launches")
-export TMQ_CALL_LOG=$(win "$build/demo/calls.log")
+export TMQ_LAUNCH_LOG=$(native_path "$launches")
+export TMQ_CALL_LOG=$(native_path "$build/demo/calls.log")
 
 # The core stand-in's configuration: the built-in defaults written out, plus a trace file.
 cat > "$suite/tmqcore.ini" <<INI
@@ -22,12 +32,12 @@ cat > "$suite/tmqcore.ini" <<INI
 17=1
 7=0
 [Directories]
-Install=$(win "$suite")
-MessageModule=$(win "$suite")
+Install=$(native_path "$suite")
+MessageModule=$(native_path "$suite")
 [Availability]
 4001=1
 [Trace]
-File=$(win "$trace")
+File=$(native_path "$trace")
 [MessageBox]
 Show=1
 INI
@@ -42,7 +52,7 @@ wait_for_lines() {
 }
 
 
-echo "== Demo suite folder: $(win "$suite")"
+echo "== Demo suite folder: $(native_path "$suite")"
 demo_environment
 run nvg DEMO1
 run other "tmqprobe.exe /system=%[Ss] /view=main" DEMO1
@@ -56,14 +66,7 @@ echo "== What the started programs received (program, working directory, command
 cat "$launches"
 
 echo
-bash "$(dirname "${BASH_SOURCE[0]}")/shortcut_demo.sh" "$build"
+bash "$(dirname "${BASH_SOURCE[0]}")/shortcut_demo.sh" "$platform" "$build"
 
 echo
-bash "$(dirname "${BASH_SOURCE[0]}")/emulator_demo.sh" "$build"
-
-# One line for the whole run.
-started=$(wc -l < "$launches")
-shortcuts=$(find "$build/demo/desktop" -name '*.KVL' | wc -l)
-profiles=$(find "$suite/Profiles" -name '*.ws' | wc -l)
-echo
-echo "== Demo done: $started programs started, $shortcuts shortcuts created, $profiles profile written and reused; all in $build/demo"
+bash "$(dirname "${BASH_SOURCE[0]}")/emulator_demo.sh" "$platform" "$build"
