@@ -1,5 +1,6 @@
-# Sourced by the demo scripts: tmqview run in the demo suite folder, each command echoed so that
-# it can be pasted into a shell that has the environment that `demo_environment` prints.
+# Sourced by the demo scripts: tmqview run in the demo suite folder of one platform, each command
+# echoed so that it can be pasted into a shell that has the environment that `demo_environment`
+# prints. Needs `platform` (windows or linux) and `suite` set.
 
 # The words as a shell reads them back: plain ones as they are, others in single quotes.
 shell_words() {
@@ -10,14 +11,27 @@ shell_words() {
   echo "${quoted[*]}"
 }
 
-# The line that gives a shell the demo's folder and Wine environment.
+# A path as the platform's programs write it: a Windows path under Wine, the path itself on Linux.
+native_path() {
+  if [ "$platform" = windows ]; then winepath -w "$1" 2>/dev/null; else printf '%s\n' "$1"; fi
+}
+
+# The line that gives a shell the demo's folder and environment.
 demo_environment() {
-  echo "-- To repeat a command: $(shell_words cd "$suite") && export $(shell_words WINEARCH="$WINEARCH" \
-    WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" TMQ_LAUNCH_LOG="${TMQ_LAUNCH_LOG:-}" \
-    TMQ_CALL_LOG="${TMQ_CALL_LOG:-}")"
+  if [ "$platform" = windows ]; then
+    echo "-- To repeat a command: $(shell_words cd "$suite") && export $(shell_words WINEARCH="$WINEARCH" \
+      WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" TMQ_LAUNCH_LOG="${TMQ_LAUNCH_LOG:-}" \
+      TMQ_CALL_LOG="${TMQ_CALL_LOG:-}")"
+  else
+    echo "-- To repeat a command: $(shell_words cd "$suite") && export $(shell_words \
+      TMQ_REGISTRY_FILE="${TMQ_REGISTRY_FILE:-}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-}" \
+      TMQ_LAUNCH_LOG="${TMQ_LAUNCH_LOG:-}" TMQ_CALL_LOG="${TMQ_CALL_LOG:-}")"
+  fi
 }
 
 run() {
-  echo "\$ $(shell_words wine tmqview.exe "$@")"
-  (cd "$suite" && wine tmqview.exe "$@") | tr -d '\r'
+  local tmqview=(./tmqview)
+  [ "$platform" = windows ] && tmqview=(wine tmqview.exe)
+  echo "\$ $(shell_words "${tmqview[@]}" "$@")"
+  (cd "$suite" && "${tmqview[@]}" "$@") | tr -d '\r'
 }

@@ -1,42 +1,27 @@
 #!/usr/bin/env bash
 # The emulator view of the demo system DEMO1 on the embedded defaults: the suite's own emulator
 # (core setting 17=1) in the "Emulator" folder of the demo suite, with the session-program
-# stand-in lumsess.exe, and the administration stand-in without a store of its own (type 1, no
+# stand-in lumsess, and the administration stand-in without a store of its own (type 1, no
 # default profile file, the "Profiles" folder beside it). The view is opened twice: the first
 # time a profile is written for DEMO1 and recorded, the second time the recorded one is reused.
-# Run inside ./x demo's Wine environment, like run_demo.sh; the argument is the build folder.
+# Run by main_job.sh, in its suite folder and environment; the arguments are the platform and its
+# build folder.
 set -euo pipefail
+platform=$1
+build=$2
 source "$(dirname "${BASH_SOURCE[0]}")/commands.sh"
-build=$1
 suite="$build/demo/suite"
 mkdir -p "$suite/Emulator"
-cp "$build"/bin/{tmquivw.dll,tmqcore.dll,tmqad1.dll,TMQCOMSG.DLL,tmqview.exe} "$suite/"
-cp "$build/bin/lumsess.exe" "$suite/Emulator/"
+if [ "$platform" = windows ]; then
+  cp "$build/bin/lumsess.exe" "$suite/Emulator/"
+else
+  cp "$build/bin/lumsess" "$suite/Emulator/"
+fi
 # A fresh start: no profile recorded or written yet.
 rm -rf "$suite/Profiles" "$suite/tmqad1.ini"
 unset TMQAD1_INI
-
-win() { winepath -w "$1" 2>/dev/null; }
 trace="$build/demo/trace.log"
 launches="$build/demo/launch.log"
-export TMQ_LAUNCH_LOG=${TMQ_LAUNCH_LOG:-$(win "$launches")}
-export TMQ_CALL_LOG=${TMQ_CALL_LOG:-$(win "$build/demo/calls.log")}
-launches=$(winepath -u "$TMQ_LAUNCH_LOG" 2>/dev/null)
-
-if [ ! -f "$suite/tmqcore.ini" ]; then
-  cat > "$suite/tmqcore.ini" <<INI
-[Settings]
-17=1
-7=0
-[Directories]
-Install=$(win "$suite")
-MessageModule=$(win "$suite")
-[Trace]
-File=$(win "$trace")
-[MessageBox]
-Show=0
-INI
-fi
 
 lines() { if [ -f "$1" ]; then wc -l < "$1"; else echo 0; fi; }
 wait_for_lines() {
@@ -57,7 +42,7 @@ open_view() {
   wait_for_lines "$launches" $((launched + 1))
   echo "-- Trace lines (items separated by TAB)"
   tail -n +$((traced + 1)) "$trace"
-  echo "-- What lumsess.exe received (program, working directory, command line, HostName, HostPortNumber, show command, arguments)"
+  echo "-- What lumsess received (program, working directory, command line, HostName, HostPortNumber, show command, arguments)"
   tail -n +$((launched + 1)) "$launches"
 }
 
@@ -66,12 +51,12 @@ run emulator-info
 echo
 echo "== Opening the emulator view of DEMO1 (no profile recorded yet)"
 open_view
-echo "-- The profile written for DEMO1: $(win "$suite/Profiles/DEMO1.ws")"
+echo "-- The profile written for DEMO1: $(native_path "$suite/Profiles/DEMO1.ws")"
 tr -d '\r' < "$suite/Profiles/DEMO1.ws"
-echo "-- Recorded by the administration library ($(win "$suite/tmqad1.ini"))"
+echo "-- Recorded by the administration library ($(native_path "$suite/tmqad1.ini"))"
 tr -d '\r' < "$suite/tmqad1.ini"
 echo
 echo "== Opening it again: the recorded profile is reused, nothing is written"
 open_view
-echo "-- Profiles now in $(win "$suite/Profiles"):"
+echo "-- Profiles now in $(native_path "$suite/Profiles"):"
 ls "$suite/Profiles"

@@ -9,6 +9,10 @@ namespace platform {
 // path that a caller or a stored file hands in is passed on as it stands.
 extern const char kPathSeparator;
 
+// Whether file names that differ only in case name different files: false on Windows, true on
+// POSIX, where an upper-cased path names another file, or none.
+extern const bool kFileNamesCaseSensitive;
+
 // Whether `path` names its place independently of the current drive and directory: on Windows a
 // drive letter, a colon and a backslash, or \\server\share; on POSIX a path that starts with '/'.
 bool isAbsolutePath(const std::string& path);

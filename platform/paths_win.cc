@@ -3,6 +3,7 @@
 namespace platform {
 
 const char kPathSeparator = '\\';
+const bool kFileNamesCaseSensitive = false;
 
 bool isAbsolutePath(const std::string& path) {
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };

@@ -39,6 +39,38 @@ TEST_F(ModulePosixSmoke, StartNvgStartsTheNavigatorInTheInstallDirectoryWithTheS
   EXPECT_EQ(fields[4], "/s=SYS1");
 }
 
+// The suite's own emulator in a folder whose name is not upper case: the session program is
+// started from the folder as it is spelt, also when the cut before "PRIVATE" shortens it.
+TEST_F(ModulePosixSmoke, StartLmrTermStartsTheSessionProgramFromTheEmulatorFolderAsItIsSpelt) {
+  struct Case {
+    const char* install;
+    const char* sessionFolder;
+  };
+  for (const Case& c : {Case{"suite", "suite/Emulator"}, Case{"Mixed/private/inner", "Mixed"}}) {
+    SCOPED_TRACE(c.install);
+    const std::string install = folder_.file(c.install);
+    const std::string session = folder_.file(c.sessionFolder);
+    std::filesystem::create_directories(install + "/Emulator");
+    std::filesystem::create_directories(session);
+    std::filesystem::copy_file(std::string(TMQ_BIN_DIR) + "/lumsess", session + "/lumsess",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string launches = folder_.file(std::string(c.install) + ".log");
+    ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", launches.c_str(), 1), 0);
+    testsupport::writeFile(folder_.file("tmqcore.ini"), "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + install + "\r\n");
+    const std::string profile = folder_.file("given.ws");
+    testsupport::writeFile(profile, "[TelnetT7K]\r\nHostName=host1\r\n");
+
+    EXPECT_EQ(startLmrTerm("SYS1", profile.c_str(), 1), 0);
+    const std::vector<std::string> lines = testsupport::waitForLines(launches, 1);
+    ASSERT_EQ(lines.size(), 1u) << "the session program did not record its start";
+    const std::vector<std::string> fields = testsupport::splitFields(lines[0]);
+    ASSERT_GE(fields.size(), 8u) << lines[0];
+    EXPECT_EQ(fields[3], "host1");
+    EXPECT_EQ(fields[6], session + "/lumsess");
+    EXPECT_EQ(fields[7], profile);
+  }
+}
+
 TEST_F(ModulePosixSmoke, CreateSystemShortcutWritesOnTheXdgDesktopAndLoadGivesTheValuesBack) {
   const std::string desktop = folder_.file("Bureau");
   std::filesystem::create_directories(desktop);

@@ -182,16 +182,22 @@ bool isWholePathPart(const std::string& path, std::string::size_type position, s
          (position + length == path.size() || isSeparator(path[position + length]));
 }
 
-// The folder part of the session program's path: the upper-cased emulator directory, cut before
-// a folder named "PRIVATE" (a whole part of the path, not a text that holds the word) or
-// completed with a separator. Empty for no directory, and for one that the cut leaves empty.
+// The folder part of the session program's path: the emulator directory, cut before a folder
+// named "PRIVATE" in any case (a whole part of the path, not a text that holds the word) or
+// completed with a separator. Upper-cased where file names ignore case, as the session program
+// has always been started there; kept as it is elsewhere, where the upper-cased path names no
+// file. Empty for no directory, and for one that the cut leaves empty.
 std::string sessionFolder(std::string directory) {
   if (directory.empty()) return directory;
-  platform::toUpperCase(directory);
+  std::string upperCased = directory;
+  platform::toUpperCase(upperCased);
+  // Upper-casing changes single bytes in place, so a position in the upper-cased text is the same
+  // one in the directory.
+  if (!platform::kFileNamesCaseSensitive) directory = upperCased;
   const std::string marker = emulator::kPrivateFolderMarker;
-  std::string::size_type privateFolder = directory.find(marker);
-  while (privateFolder != std::string::npos && !isWholePathPart(directory, privateFolder, marker.size()))
-    privateFolder = directory.find(marker, privateFolder + 1);
+  std::string::size_type privateFolder = upperCased.find(marker);
+  while (privateFolder != std::string::npos && !isWholePathPart(upperCased, privateFolder, marker.size()))
+    privateFolder = upperCased.find(marker, privateFolder + 1);
   if (privateFolder != std::string::npos)
     directory.erase(privateFolder);
   else if (directory.back() != platform::kPathSeparator)
