@@ -56,7 +56,8 @@ TEST_F(ModulePosixSmoke, StartLmrTermStartsTheSessionProgramFromTheEmulatorFolde
                                std::filesystem::copy_options::overwrite_existing);
     const std::string launches = folder_.file(std::string(c.install) + ".log");
     ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", launches.c_str(), 1), 0);
-    testsupport::writeFile(folder_.file("tmqcore.ini"), "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + install + "\r\n");
+    testsupport::writeFile(folder_.file("tmqcore.ini"),
+                           "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + install + "\r\n");
     const std::string profile = folder_.file("given.ws");
     testsupport::writeFile(profile, "[TelnetT7K]\r\nHostName=host1\r\n");
 
