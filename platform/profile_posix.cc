@@ -333,56 +333,55 @@ std::string fileToReplace(const char* file) {
   return file;
 }
 
-}  // namespace
+// The file as the reads find it: nothing usable, nothing there (an empty file), or its lines.
+// Filled in place, as the lines point into the content.
+struct ProfileText {
+  ReadOutcome outcome = ReadOutcome::kUnusable;
+  std::string content;
+  std::vector<IniLine> lines;
+};
 
-uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
-                           uint32_t size, const char* file) {
+void loadProfileText(const char* file, ProfileText& text) {
+  if (file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) return;
+  int error = 0;
+  text.outcome = readWholeFile(file, text.content, nullptr, error);
+  if (text.outcome == ReadOutcome::kRead) text.lines = parseFile(text.content);
+}
+
+uint32_t readFromText(const ProfileText& text, const char* section, const char* key, const char* fallback,
+                      char* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return 0;
   // The default loses its trailing blanks (spaces only), as on Windows.
   std::string_view defaultText = fallback == nullptr ? "" : fallback;
   while (!defaultText.empty() && defaultText.back() == ' ') defaultText.remove_suffix(1);
-  if (section == nullptr || key == nullptr || file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) {
+  if (section == nullptr || key == nullptr || text.outcome == ReadOutcome::kUnusable) {
     return copyValue(defaultText, false, buffer, size);
   }
-  std::string content;
-  int error = 0;
-  switch (readWholeFile(file, content, nullptr, error)) {
-    case ReadOutcome::kUnusable:
-      return copyValue(defaultText, false, buffer, size);
-    case ReadOutcome::kMissingFile:
-      return copyValue(defaultText, true, buffer, size);
-    case ReadOutcome::kRead:
-      break;
-  }
+  if (text.outcome == ReadOutcome::kMissingFile) return copyValue(defaultText, true, buffer, size);
   if (*key == '\0') return copyValue("", false, buffer, size);
-  const std::vector<IniLine> lines = parseFile(content);
-  const IniPlace place = findKey(content, lines, section, key);
-  if (place.key && lines[*place.key].value) return copyValue(*lines[*place.key].value, true, buffer, size);
+  const IniPlace place = findKey(text.content, text.lines, section, key);
+  if (place.key && text.lines[*place.key].value) {
+    return copyValue(*text.lines[*place.key].value, true, buffer, size);
+  }
   return copyValue(defaultText, true, buffer, size);
 }
 
-bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
-  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) {
-    return fail(kErrorInvalidParameter);
-  }
+// Why a write of this key would be refused before the file is touched, or 0.
+uint32_t writeRefusal(const char* section, const char* key, const char* value, const char* file) {
+  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return kErrorInvalidParameter;
   // A line break would add lines, keys or sections of its own.
-  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return fail(kErrorInvalidParameter);
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return kErrorInvalidParameter;
+  if (trim(key).empty()) return kErrorInvalidParameter;
+  if (*file == '\0') return kErrorPathNotFound;
+  if (std::strlen(file) >= kMaxPath) return kErrorFilenameExceedsRange;
+  return 0;
+}
+
+// The file's text with one key written: its value replaced in place, the key added at the end
+// of its section, or the section added at the end of the file.
+std::string withKeyWritten(const std::string& content, const char* section, const char* key, const char* value) {
   const std::string_view sectionName = trimFront(section);
   const std::string_view keyName = trimFront(key);
-  if (trim(keyName).empty()) return fail(kErrorInvalidParameter);
-  if (*file == '\0') return fail(kErrorPathNotFound);
-  if (std::strlen(file) >= kMaxPath) return fail(kErrorFilenameExceedsRange);
-
-  const std::string path = fileToReplace(file);
-  FolderLock lock(folderOf(path));
-  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
-
-  std::string content;
-  struct stat status;
-  int error = 0;
-  const ReadOutcome outcome = readWholeFile(path, content, &status, error);
-  if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
-
   // Leading blanks of the value are not written, as on Windows.
   const std::string_view newValue = trimFront(value);
   const std::vector<IniLine> lines = parseFile(content);
@@ -391,7 +390,7 @@ bool writeProfileString(const char* section, const char* key, const char* value,
   updated.reserve(content.size() + sectionName.size() + keyName.size() + newValue.size() + 8);
   if (place.key) {
     const IniLine& line = lines[*place.key];
-    if (line.value && *line.value == newValue) return true;
+    if (line.value && *line.value == newValue) return content;
     updated.append(content, 0, line.begin);
     updated.append(line.name).append("=").append(newValue).append(kLineEnd);
     updated.append(content, line.next, std::string::npos);
@@ -406,11 +405,59 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     updated.append("[").append(sectionName).append("]").append(kLineEnd);
     updated.append(keyName).append("=").append(newValue).append(kLineEnd);
   }
+  return updated;
+}
+
+}  // namespace
+
+uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                           uint32_t size, const char* file) {
+  if (buffer == nullptr || size == 0) return 0;
+  ProfileText text;
+  if (section != nullptr && key != nullptr) loadProfileText(file, text);
+  return readFromText(text, section, key, fallback, buffer, size);
+}
+
+void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
+  if (reads == nullptr || count == 0) return;
+  ProfileText text;
+  if (section != nullptr) loadProfileText(file, text);
+  for (size_t i = 0; i < count; ++i)
+    reads[i].copied = readFromText(text, section, reads[i].key, reads[i].fallback, reads[i].buffer, reads[i].size);
+}
+
+bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file) {
+  if (count == 0) return true;
+  if (writes == nullptr) return fail(kErrorInvalidParameter);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t refusal = writeRefusal(section, writes[i].key, writes[i].value, file);
+    if (refusal != 0) return fail(refusal);
+  }
+
+  const std::string path = fileToReplace(file);
+  FolderLock lock(folderOf(path));
+  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
+
+  std::string content;
+  struct stat status;
+  int error = 0;
+  const ReadOutcome outcome = readWholeFile(path, content, &status, error);
+  if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
+
+  std::string updated = content;
+  for (size_t i = 0; i < count; ++i) updated = withKeyWritten(updated, section, writes[i].key, writes[i].value);
+  // A write that changes nothing leaves the file untouched, as on Windows.
+  if (outcome == ReadOutcome::kRead && updated == content) return true;
   if (!replaceFile(path, updated, outcome == ReadOutcome::kRead ? &status : nullptr, error)) {
     return fail(errorCodeFromErrno(error));
   }
   lock.flushFolder();
   return true;
+}
+
+bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
+  const ProfileWrite write{key, value};
+  return writeProfileStrings(section, &write, 1, file);
 }
 
 }  // namespace platform
