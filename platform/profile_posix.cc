@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -95,16 +96,27 @@ size_t textStart(std::string_view file) {
   return file.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
 }
 
+// Where the line from `begin` ends, its line end included: at the first LF or lone CR. memchr,
+// as find_first_of tests each byte against the set with a call of its own.
+size_t lineEnd(std::string_view file, size_t begin) {
+  const char* start = file.data() + begin;
+  const size_t rest = file.size() - begin;
+  const void* linefeed = std::memchr(start, '\n', rest);
+  const size_t untilLinefeed = linefeed ? static_cast<size_t>(static_cast<const char*>(linefeed) - start) : rest;
+  const void* carriageReturn = std::memchr(start, '\r', untilLinefeed);
+  if (carriageReturn != nullptr) {
+    const size_t at = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
+    return begin + at + (at + 1 == untilLinefeed && linefeed ? 2 : 1);
+  }
+  return linefeed ? begin + untilLinefeed + 1 : file.size();
+}
+
 std::vector<IniLine> parseFile(std::string_view file) {
   std::vector<IniLine> lines;
+  lines.reserve(static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) + 1);
   size_t begin = textStart(file);
   while (begin < file.size()) {
-    size_t next = file.find_first_of("\r\n", begin);
-    if (next == std::string_view::npos) {
-      next = file.size();
-    } else {
-      next += (file[next] == '\r' && next + 1 < file.size() && file[next + 1] == '\n') ? 2 : 1;
-    }
+    const size_t next = lineEnd(file, begin);
     lines.push_back(parseLine(file, begin, next));
     begin = next;
   }
@@ -333,19 +345,41 @@ std::string fileToReplace(const char* file) {
   return file;
 }
 
-// The file as the reads find it: nothing usable, nothing there (an empty file), or its lines.
-// Filled in place, as the lines point into the content.
+// The lines of the first section of that name (its header first), or of the lines before the
+// first header for an empty name: all that findKey reads of the file for that section. Only a
+// line that may be a header is parsed on the way there.
+std::vector<IniLine> sectionLines(std::string_view file, std::string_view section) {
+  section = trim(section);
+  std::vector<IniLine> lines;
+  bool inSection = section.empty();
+  for (size_t begin = textStart(file), next = 0; begin < file.size(); begin = next) {
+    next = lineEnd(file, begin);
+    const std::string_view text = trimFront(file.substr(begin, next - begin));
+    if (!inSection && (text.empty() || text.front() != '[')) continue;
+    IniLine line = parseLine(file, begin, next);
+    if (line.kind == IniLine::Kind::kSection) {
+      if (inSection) break;
+      inSection = equalIgnoringAsciiCase(line.name, section);
+      if (!inSection) continue;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The file as the reads of one section find it: nothing usable, nothing there (an empty file),
+// or the section's lines. Filled in place, as the lines point into the content.
 struct ProfileText {
   ReadOutcome outcome = ReadOutcome::kUnusable;
   std::string content;
   std::vector<IniLine> lines;
 };
 
-void loadProfileText(const char* file, ProfileText& text) {
+void loadProfileText(const char* file, const char* section, ProfileText& text) {
   if (file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) return;
   int error = 0;
   text.outcome = readWholeFile(file, text.content, nullptr, error);
-  if (text.outcome == ReadOutcome::kRead) text.lines = parseFile(text.content);
+  if (text.outcome == ReadOutcome::kRead) text.lines = sectionLines(text.content, section);
 }
 
 uint32_t readFromText(const ProfileText& text, const char* section, const char* key, const char* fallback,
@@ -414,14 +448,14 @@ uint32_t readProfileString(const char* section, const char* key, const char* fal
                            uint32_t size, const char* file) {
   if (buffer == nullptr || size == 0) return 0;
   ProfileText text;
-  if (section != nullptr && key != nullptr) loadProfileText(file, text);
+  if (section != nullptr && key != nullptr) loadProfileText(file, section, text);
   return readFromText(text, section, key, fallback, buffer, size);
 }
 
 void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
   if (reads == nullptr || count == 0) return;
   ProfileText text;
-  if (section != nullptr) loadProfileText(file, text);
+  if (section != nullptr) loadProfileText(file, section, text);
   for (size_t i = 0; i < count; ++i)
     reads[i].copied = readFromText(text, section, reads[i].key, reads[i].fallback, reads[i].buffer, reads[i].size);
 }
