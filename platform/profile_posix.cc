@@ -442,6 +442,32 @@ std::string withKeyWritten(const std::string& content, const char* section, cons
   return updated;
 }
 
+// The file's text with the keys written one after another. Each write changes only the lines of
+// the section's first occurrence (or adds the section at the end), so the writes are made on
+// those lines alone and the rest of the file is copied once.
+std::string withKeysWritten(const std::string& content, const char* section, const ProfileWrite* writes,
+                            size_t count) {
+  std::string text = content;
+  size_t first = 0;
+  std::vector<IniLine> lines = sectionLines(text, section);
+  if (lines.empty() && !trim(section).empty()) {
+    text = withKeyWritten(text, section, writes[0].key, writes[0].value);
+    lines = sectionLines(text, section);
+    first = 1;
+    if (lines.empty()) {  // not to be expected: the section was just added; write as one by one
+      for (size_t i = first; i < count; ++i) text = withKeyWritten(text, section, writes[i].key, writes[i].value);
+      return text;
+    }
+  }
+  // The lines before the first header, for the empty name, begin at the file's start (before a
+  // byte-order mark, which findKey then skips as it does in the whole file).
+  const size_t begin = trim(section).empty() ? 0 : lines.front().begin;
+  const size_t end = lines.empty() ? textStart(text) : lines.back().next;
+  std::string part = text.substr(begin, end - begin);
+  for (size_t i = first; i < count; ++i) part = withKeyWritten(part, section, writes[i].key, writes[i].value);
+  return text.substr(0, begin) + part + text.substr(end);
+}
+
 }  // namespace
 
 uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer,
@@ -478,8 +504,7 @@ bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t
   const ReadOutcome outcome = readWholeFile(path, content, &status, error);
   if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
 
-  std::string updated = content;
-  for (size_t i = 0; i < count; ++i) updated = withKeyWritten(updated, section, writes[i].key, writes[i].value);
+  const std::string updated = withKeysWritten(content, section, writes, count);
   // A write that changes nothing leaves the file untouched, as on Windows.
   if (outcome == ReadOutcome::kRead && updated == content) return true;
   if (!replaceFile(path, updated, outcome == ReadOutcome::kRead ? &status : nullptr, error)) {
