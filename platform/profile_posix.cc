@@ -360,9 +360,8 @@ std::vector<IniLine> sectionLines(std::string_view file, std::string_view sectio
     if (line.kind == IniLine::Kind::kSection) {
       if (inSection) break;
       inSection = equalIgnoringAsciiCase(line.name, section);
-      if (!inSection) continue;
     }
-    lines.push_back(line);
+    if (inSection) lines.push_back(line);
   }
   return lines;
 }
