@@ -1,4 +1,5 @@
-// INI files, read and written key by key with the platform's private-profile operations.
+// INI files, read and written with the platform's private-profile operations, one key at a time
+// or several keys of one section at once.
 //
 // On Windows: GetPrivateProfileStringA and WritePrivateProfileStringA. A file name without a
 // folder lies in the Windows folder; section and key names are matched without regard to case;

@@ -118,7 +118,8 @@ uint32_t PiUiKVL::load() noexcept {
   platform::ProfileRead reads[kKeyCount];
   for (size_t i = 0; i < kKeyCount; ++i) reads[i] = {kKeys[i].name, "", buffers[i], kValueBufferSize, 0};
   platform::readProfileStrings(kSection, reads, kKeyCount, fileName_.text());
-  for (size_t i = 0; i < kKeyCount; ++i) (this->*kKeys[i].set)(PiString(buffers[i]));
+  size_t row = 0;
+  for (const ShortcutKey& key : kKeys) (this->*key.set)(PiString(buffers[row++]));
   return 0;
 }
 
