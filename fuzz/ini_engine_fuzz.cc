@@ -1,7 +1,8 @@
 // The INI engine on arbitrary file bytes: reads of arbitrary names into exact-size heap buffers of
 // 1 to 600 bytes stay inside them and give a text of the file or of the default; writes of a key
 // and value without line breaks read back as the trimming rules say and leave every line they
-// did not touch byte for byte.
+// did not touch byte for byte; and writes of several keys of one section at once leave the bytes
+// that the same writes one after another leave, and reads of several give what single reads give.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
@@ -112,6 +113,49 @@ void checkRead(const std::string& file, const std::string& content, const std::s
   FUZZ_REQUIRE(content.find(text) != std::string::npos || fallback.find(text) != std::string::npos);
 }
 
+// Several keys of one section, written and read both ways on two copies of the file.
+void checkBatch(FuzzedDataProvider& input, const std::string& folder, const std::string& content, bool fileExists) {
+  const std::string one = folder + "/single.ini", batch = folder + "/batch.ini";
+  for (const std::string& file : {one, batch}) {
+    if (fileExists) {
+      fuzz::writeFileBytes(file, content);
+    } else {
+      unlink(file.c_str());
+    }
+  }
+  const std::string section = fuzz::without(fuzz::asCallerText(input.ConsumeRandomLengthString(32)), "\r\n");
+  std::vector<std::string> keys, values;
+  const int count = input.ConsumeIntegralInRange(1, 4);
+  for (int i = 0; i < count; ++i) {
+    keys.push_back(fuzz::without(fuzz::asCallerText(input.ConsumeRandomLengthString(32)), "\r\n"));
+    values.push_back(fuzz::without(fuzz::asCallerText(input.ConsumeRandomLengthString(64)), "\r\n"));
+  }
+  std::vector<platform::ProfileWrite> writes;
+  bool allWritten = true;
+  for (int i = 0; i < count; ++i) {
+    writes.push_back({keys[i].c_str(), values[i].c_str()});
+    allWritten =
+        platform::writeProfileString(section.c_str(), keys[i].c_str(), values[i].c_str(), one.c_str()) && allWritten;
+  }
+  const bool batchWritten = platform::writeProfileStrings(section.c_str(), writes.data(), writes.size(), batch.c_str());
+  // A key the single writes refuse makes the whole batch refused; the rest is the same.
+  FUZZ_REQUIRE(batchWritten == allWritten);
+  if (allWritten) FUZZ_REQUIRE(fuzz::readFileBytes(one) == fuzz::readFileBytes(batch));
+
+  std::vector<std::vector<char>> buffers(keys.size(), std::vector<char>(kLargestBuffer, static_cast<char>(kPattern)));
+  std::vector<platform::ProfileRead> reads;
+  for (size_t i = 0; i < keys.size(); ++i)
+    reads.push_back({keys[i].c_str(), values[i].c_str(), buffers[i].data(), kLargestBuffer, 0});
+  platform::readProfileStrings(section.c_str(), reads.data(), reads.size(), one.c_str());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::vector<char> single(kLargestBuffer, static_cast<char>(kPattern));
+    const uint32_t copied = platform::readProfileString(section.c_str(), keys[i].c_str(), values[i].c_str(),
+                                                        single.data(), kLargestBuffer, one.c_str());
+    FUZZ_REQUIRE(copied == reads[i].copied);
+    FUZZ_REQUIRE(single == buffers[i]);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -163,5 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                        kLargestBuffer, file.c_str());
     FUZZ_REQUIRE(std::string(buffer.get(), count) == fuzz::valueAsRead(value, kLargestBuffer));
   }
+  // Last, so that the inputs kept for the checks above still mean what they meant.
+  if (input.remaining_bytes() > 0 && input.ConsumeBool()) checkBatch(input, folder.path(), content, fileExists);
   return 0;
 }

@@ -1,4 +1,5 @@
-// INI files, read and written key by key with the platform's private-profile operations.
+// INI files, read and written with the platform's private-profile operations, one key at a time
+// or several keys of one section at once.
 //
 // On Windows: GetPrivateProfileStringA and WritePrivateProfileStringA. A file name without a
 // folder lies in the Windows folder; section and key names are matched without regard to case;
@@ -15,6 +16,7 @@
 // errors are the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -27,5 +29,31 @@ uint32_t readProfileString(const char* section, const char* key, const char* fal
 // Writes one key, creating the file and the section when they are missing. On failure gives
 // false, and lastErrorCode() tells why.
 bool writeProfileString(const char* section, const char* key, const char* value, const char* file);
+
+// One key of a batch read: its name, its fallback and its buffer in; `copied`, what
+// readProfileString would give for it, out.
+struct ProfileRead {
+  const char* key;
+  const char* fallback;
+  char* buffer;
+  uint32_t size;
+  uint32_t copied;
+};
+
+// Reads several keys of one section, each with the result that readProfileString gives for it.
+// On Windows one private-profile read per key; on POSIX one open and one read of the file.
+void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file);
+
+struct ProfileWrite {
+  const char* key;
+  const char* value;
+};
+
+// Writes several keys of one section, in order, leaving the file as the single writes one after
+// another would. On Windows one private-profile write per key, stopping at the first failure
+// (the keys before it written); on POSIX all or nothing: one locked read and one atomic replace,
+// and on failure (the first key's refusal, or the write's) the file as it was. On failure gives
+// false, and lastErrorCode() tells why.
+bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file);
 
 }  // namespace platform

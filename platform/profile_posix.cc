@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -95,16 +96,27 @@ size_t textStart(std::string_view file) {
   return file.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
 }
 
+// Where the line from `begin` ends, its line end included: at the first LF or lone CR. memchr,
+// as find_first_of tests each byte against the set with a call of its own.
+size_t lineEnd(std::string_view file, size_t begin) {
+  const char* start = file.data() + begin;
+  const size_t rest = file.size() - begin;
+  const void* linefeed = std::memchr(start, '\n', rest);
+  const size_t untilLinefeed = linefeed ? static_cast<size_t>(static_cast<const char*>(linefeed) - start) : rest;
+  const void* carriageReturn = std::memchr(start, '\r', untilLinefeed);
+  if (carriageReturn != nullptr) {
+    const size_t at = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
+    return begin + at + (at + 1 == untilLinefeed && linefeed ? 2 : 1);
+  }
+  return linefeed ? begin + untilLinefeed + 1 : file.size();
+}
+
 std::vector<IniLine> parseFile(std::string_view file) {
   std::vector<IniLine> lines;
+  lines.reserve(static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) + 1);
   size_t begin = textStart(file);
   while (begin < file.size()) {
-    size_t next = file.find_first_of("\r\n", begin);
-    if (next == std::string_view::npos) {
-      next = file.size();
-    } else {
-      next += (file[next] == '\r' && next + 1 < file.size() && file[next + 1] == '\n') ? 2 : 1;
-    }
+    const size_t next = lineEnd(file, begin);
     lines.push_back(parseLine(file, begin, next));
     begin = next;
   }
@@ -332,56 +344,76 @@ std::string fileToReplace(const char* file) {
   return file;
 }
 
-}  // namespace
+// The lines of the first section of that name (its header first), or of the lines before the
+// first header for an empty name: all that findKey reads of the file for that section. Only a
+// line that may be a header is parsed on the way there.
+std::vector<IniLine> sectionLines(std::string_view file, std::string_view section) {
+  section = trim(section);
+  std::vector<IniLine> lines;
+  bool inSection = section.empty();
+  for (size_t begin = textStart(file), next = 0; begin < file.size(); begin = next) {
+    next = lineEnd(file, begin);
+    const std::string_view text = trimFront(file.substr(begin, next - begin));
+    if (!inSection && (text.empty() || text.front() != '[')) continue;
+    IniLine line = parseLine(file, begin, next);
+    if (line.kind == IniLine::Kind::kSection) {
+      if (inSection) break;
+      inSection = equalIgnoringAsciiCase(line.name, section);
+    }
+    if (inSection) lines.push_back(line);
+  }
+  return lines;
+}
 
-uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
-                           const char* file) {
+// The file as the reads of one section find it: nothing usable, nothing there (an empty file),
+// or the section's lines. Filled in place, as the lines point into the content.
+struct ProfileText {
+  ReadOutcome outcome = ReadOutcome::kUnusable;
+  std::string content;
+  std::vector<IniLine> lines;
+};
+
+void loadProfileText(const char* file, const char* section, ProfileText& text) {
+  if (file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) return;
+  int error = 0;
+  text.outcome = readWholeFile(file, text.content, nullptr, error);
+  if (text.outcome == ReadOutcome::kRead) text.lines = sectionLines(text.content, section);
+}
+
+uint32_t readFromText(const ProfileText& text, const char* section, const char* key, const char* fallback, char* buffer,
+                      uint32_t size) {
   if (buffer == nullptr || size == 0) return 0;
   // The default loses its trailing blanks (spaces only), as on Windows.
   std::string_view defaultText = fallback == nullptr ? "" : fallback;
   while (!defaultText.empty() && defaultText.back() == ' ') defaultText.remove_suffix(1);
-  if (section == nullptr || key == nullptr || file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) {
+  if (section == nullptr || key == nullptr || text.outcome == ReadOutcome::kUnusable) {
     return copyValue(defaultText, false, buffer, size);
   }
-  std::string content;
-  int error = 0;
-  switch (readWholeFile(file, content, nullptr, error)) {
-    case ReadOutcome::kUnusable:
-      return copyValue(defaultText, false, buffer, size);
-    case ReadOutcome::kMissingFile:
-      return copyValue(defaultText, true, buffer, size);
-    case ReadOutcome::kRead:
-      break;
-  }
+  if (text.outcome == ReadOutcome::kMissingFile) return copyValue(defaultText, true, buffer, size);
   if (*key == '\0') return copyValue("", false, buffer, size);
-  const std::vector<IniLine> lines = parseFile(content);
-  const IniPlace place = findKey(content, lines, section, key);
-  if (place.key && lines[*place.key].value) return copyValue(*lines[*place.key].value, true, buffer, size);
+  const IniPlace place = findKey(text.content, text.lines, section, key);
+  if (place.key && text.lines[*place.key].value) {
+    return copyValue(*text.lines[*place.key].value, true, buffer, size);
+  }
   return copyValue(defaultText, true, buffer, size);
 }
 
-bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
-  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) {
-    return fail(kErrorInvalidParameter);
-  }
+// Why a write of this key would be refused before the file is touched, or 0.
+uint32_t writeRefusal(const char* section, const char* key, const char* value, const char* file) {
+  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return kErrorInvalidParameter;
   // A line break would add lines, keys or sections of its own.
-  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return fail(kErrorInvalidParameter);
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return kErrorInvalidParameter;
+  if (trim(key).empty()) return kErrorInvalidParameter;
+  if (*file == '\0') return kErrorPathNotFound;
+  if (std::strlen(file) >= kMaxPath) return kErrorFilenameExceedsRange;
+  return 0;
+}
+
+// The file's text with one key written: its value replaced in place, the key added at the end
+// of its section, or the section added at the end of the file.
+std::string withKeyWritten(const std::string& content, const char* section, const char* key, const char* value) {
   const std::string_view sectionName = trimFront(section);
   const std::string_view keyName = trimFront(key);
-  if (trim(keyName).empty()) return fail(kErrorInvalidParameter);
-  if (*file == '\0') return fail(kErrorPathNotFound);
-  if (std::strlen(file) >= kMaxPath) return fail(kErrorFilenameExceedsRange);
-
-  const std::string path = fileToReplace(file);
-  FolderLock lock(folderOf(path));
-  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
-
-  std::string content;
-  struct stat status;
-  int error = 0;
-  const ReadOutcome outcome = readWholeFile(path, content, &status, error);
-  if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
-
   // Leading blanks of the value are not written, as on Windows.
   const std::string_view newValue = trimFront(value);
   const std::vector<IniLine> lines = parseFile(content);
@@ -390,7 +422,7 @@ bool writeProfileString(const char* section, const char* key, const char* value,
   updated.reserve(content.size() + sectionName.size() + keyName.size() + newValue.size() + 8);
   if (place.key) {
     const IniLine& line = lines[*place.key];
-    if (line.value && *line.value == newValue) return true;
+    if (line.value && *line.value == newValue) return content;
     updated.append(content, 0, line.begin);
     updated.append(line.name).append("=").append(newValue).append(kLineEnd);
     updated.append(content, line.next, std::string::npos);
@@ -405,11 +437,83 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     updated.append("[").append(sectionName).append("]").append(kLineEnd);
     updated.append(keyName).append("=").append(newValue).append(kLineEnd);
   }
+  return updated;
+}
+
+// The file's text with the keys written one after another. Each write changes only the lines of
+// the section's first occurrence (or adds the section at the end), so the writes are made on
+// those lines alone and the rest of the file is copied once.
+std::string withKeysWritten(const std::string& content, const char* section, const ProfileWrite* writes, size_t count) {
+  std::string text = content;
+  size_t first = 0;
+  std::vector<IniLine> lines = sectionLines(text, section);
+  if (lines.empty() && !trim(section).empty()) {
+    text = withKeyWritten(text, section, writes[0].key, writes[0].value);
+    lines = sectionLines(text, section);
+    first = 1;
+    if (lines.empty()) {  // not to be expected: the section was just added; write as one by one
+      for (size_t i = first; i < count; ++i) text = withKeyWritten(text, section, writes[i].key, writes[i].value);
+      return text;
+    }
+  }
+  // The lines before the first header, for the empty name, begin at the file's start (before a
+  // byte-order mark, which findKey then skips as it does in the whole file).
+  const size_t begin = trim(section).empty() ? 0 : lines.front().begin;
+  const size_t end = lines.empty() ? textStart(text) : lines.back().next;
+  std::string part = text.substr(begin, end - begin);
+  for (size_t i = first; i < count; ++i) part = withKeyWritten(part, section, writes[i].key, writes[i].value);
+  return text.substr(0, begin) + part + text.substr(end);
+}
+
+}  // namespace
+
+uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
+                           const char* file) {
+  if (buffer == nullptr || size == 0) return 0;
+  ProfileText text;
+  if (section != nullptr && key != nullptr) loadProfileText(file, section, text);
+  return readFromText(text, section, key, fallback, buffer, size);
+}
+
+void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
+  if (reads == nullptr || count == 0) return;
+  ProfileText text;
+  if (section != nullptr) loadProfileText(file, section, text);
+  for (size_t i = 0; i < count; ++i)
+    reads[i].copied = readFromText(text, section, reads[i].key, reads[i].fallback, reads[i].buffer, reads[i].size);
+}
+
+bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file) {
+  if (count == 0) return true;
+  if (writes == nullptr) return fail(kErrorInvalidParameter);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t refusal = writeRefusal(section, writes[i].key, writes[i].value, file);
+    if (refusal != 0) return fail(refusal);
+  }
+
+  const std::string path = fileToReplace(file);
+  FolderLock lock(folderOf(path));
+  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
+
+  std::string content;
+  struct stat status;
+  int error = 0;
+  const ReadOutcome outcome = readWholeFile(path, content, &status, error);
+  if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
+
+  const std::string updated = withKeysWritten(content, section, writes, count);
+  // A write that changes nothing leaves the file untouched, as on Windows.
+  if (outcome == ReadOutcome::kRead && updated == content) return true;
   if (!replaceFile(path, updated, outcome == ReadOutcome::kRead ? &status : nullptr, error)) {
     return fail(errorCodeFromErrno(error));
   }
   lock.flushFolder();
   return true;
+}
+
+bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
+  const ProfileWrite write{key, value};
+  return writeProfileStrings(section, &write, 1, file);
 }
 
 }  // namespace platform

@@ -13,4 +13,15 @@ bool writeProfileString(const char* section, const char* key, const char* value,
   return WritePrivateProfileStringA(section, key, value, file) != FALSE;
 }
 
+void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
+  for (size_t i = 0; i < count; ++i)
+    reads[i].copied = readProfileString(section, reads[i].key, reads[i].fallback, reads[i].buffer, reads[i].size, file);
+}
+
+bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file) {
+  for (size_t i = 0; i < count; ++i)
+    if (!writeProfileString(section, writes[i].key, writes[i].value, file)) return false;
+  return true;
+}
+
 }  // namespace platform

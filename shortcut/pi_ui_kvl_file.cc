@@ -1,5 +1,5 @@
-// PiUiKVL and its file: one section of an INI file, read and written key by key through the
-// platform's private-profile operations.
+// PiUiKVL and its file: one section of an INI file, read and written through the platform's
+// private-profile operations (key by key on Windows, the whole section at once on POSIX).
 #include "shortcut/pi_ui_kvl_file.h"
 
 #include <cstring>
@@ -113,7 +113,13 @@ uint32_t PiUiKVL::load() noexcept {
   // after that would wipe the file.
   const uint32_t unreadable = platform::readOpenError(file.c_str());
   if (unreadable != 0) return unreadable;
-  for (const ShortcutKey& key : kKeys) (this->*key.set)(readValue(key.name, ""));
+  constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
+  char buffers[kKeyCount][kValueBufferSize] = {};
+  platform::ProfileRead reads[kKeyCount];
+  for (size_t i = 0; i < kKeyCount; ++i) reads[i] = {kKeys[i].name, "", buffers[i], kValueBufferSize, 0};
+  platform::readProfileStrings(kSection, reads, kKeyCount, fileName_.text());
+  size_t row = 0;
+  for (const ShortcutKey& key : kKeys) (this->*key.set)(PiString(buffers[row++]));
   return 0;
 }
 
@@ -128,8 +134,9 @@ uint32_t PiUiKVL::save() const noexcept {
     platform::setLastErrorCode(refused);
     return refused;
   }
-  for (size_t i = 0; i < values.size(); ++i)
-    if (!platform::writeProfileString(kSection, kKeys[i].name, values[i].c_str(), fileName_.text()))
-      return platform::lastErrorCode();
-  return 0;
+  std::vector<platform::ProfileWrite> writes;
+  for (size_t i = 0; i < values.size(); ++i) writes.push_back({kKeys[i].name, values[i].c_str()});
+  return platform::writeProfileStrings(kSection, writes.data(), writes.size(), fileName_.text())
+             ? 0
+             : platform::lastErrorCode();
 }

@@ -1,6 +1,7 @@
 // The POSIX INI engine's own promises, beyond what the differential cases compare with Windows:
 // the file replaced in one step with its permissions, writes through a link, failures that leave
-// the file as it was with the Windows error number, and concurrent writers that lose no key.
+// the file as it was with the Windows error number, concurrent writers that lose no key, and the
+// batch reads and writes giving, for every differential case, what the single calls give.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -235,6 +236,174 @@ TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
   EXPECT_EQ(lost, 0) << "of " << kWriters * kKeysEach << " keys";
   EXPECT_EQ(readKey(path, "Keep", "first"), "1");
   EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"shared.ini"});
+}
+
+// The differential cases' files and steps (tests/data/ini_cases.txt, whose format that file
+// describes), to run once through the single calls and once through the batch calls.
+struct IniCase {
+  std::string name;
+  std::string start = "none";  // "none", "file", "folder" or "missing-folder"
+  std::string content;
+  std::vector<std::pair<std::string, std::vector<std::string>>> steps;  // verb, fields
+};
+
+std::string unescape(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      bytes += text[i];
+      continue;
+    }
+    const char code = text[++i];
+    if (code == 'r')
+      bytes += '\r';
+    else if (code == 'n')
+      bytes += '\n';
+    else if (code == 't')
+      bytes += '\t';
+    else if (code == 'x' && i + 2 < text.size()) {
+      bytes += static_cast<char>(std::strtoul(text.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else
+      bytes += code;
+  }
+  return bytes;
+}
+
+std::vector<IniCase> loadIniCases() {
+  std::ifstream input(TMQ_INI_CASES, std::ios::binary);
+  EXPECT_TRUE(input) << TMQ_INI_CASES;
+  std::vector<IniCase> cases;
+  std::string line;
+  while (std::getline(input, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (verb == "case") {
+      cases.emplace_back();
+      cases.back().name = rest;
+    } else if (verb == "file") {
+      cases.back().start = "file";
+      cases.back().content += unescape(rest);
+    } else if (verb == "folder" || verb == "missing-folder") {
+      cases.back().start = verb;
+    } else if (verb == "read" || verb == "write") {
+      std::vector<std::string> fields;
+      size_t from = 0;
+      for (size_t bar = rest.find('|'); bar != std::string::npos; from = bar + 1, bar = rest.find('|', from))
+        fields.push_back(unescape(rest.substr(from, bar - from)));
+      fields.push_back(unescape(rest.substr(from)));
+      cases.back().steps.push_back({verb, fields});
+    }
+  }
+  return cases;
+}
+
+std::string stateOf(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return "<a folder>";
+  if (!fs::exists(path, error)) return "<none>";
+  return readBytes(path);
+}
+
+std::string placeCase(const IniCase& c, const std::string& folder) {
+  const std::string file = (c.start == "missing-folder" ? folder + "/missing" : folder) + "/" + c.name + ".ini";
+  if (c.start == "file") writeBytes(file, c.content);
+  if (c.start == "folder") fs::create_directory(file);
+  return file;
+}
+
+TEST_F(ProfilePosix, TheBatchCallsGiveWhatTheSingleCallsGiveForEveryCase) {
+  const std::vector<IniCase> cases = loadIniCases();
+  ASSERT_FALSE(cases.empty());
+  fs::create_directory(file("single"));
+  fs::create_directory(file("batch"));
+  for (const IniCase& c : cases) {
+    SCOPED_TRACE("case " + c.name);
+    const std::string single = placeCase(c, file("single"));
+    const std::string batch = placeCase(c, file("batch"));
+    // Consecutive steps of one verb and one section go to one batch call.
+    for (size_t first = 0, next = 0; first < c.steps.size(); first = next) {
+      const std::string& verb = c.steps[first].first;
+      const std::string& section = c.steps[first].second[0];
+      for (next = first; next < c.steps.size() && c.steps[next].first == verb && c.steps[next].second[0] == section;)
+        ++next;
+      if (verb == "read") {
+        std::vector<std::vector<char>> singleBuffers, batchBuffers;
+        std::vector<platform::ProfileRead> reads;
+        for (size_t i = first; i < next; ++i) {
+          const size_t size = std::strtoul(c.steps[i].second[3].c_str(), nullptr, 10);
+          singleBuffers.emplace_back(size, '\xAA');
+          batchBuffers.emplace_back(size, '\xAA');
+        }
+        for (size_t i = first; i < next; ++i) {
+          const std::vector<std::string>& fields = c.steps[i].second;
+          reads.push_back({fields[1].c_str(), fields[2].c_str(), batchBuffers[i - first].data(),
+                           static_cast<uint32_t>(batchBuffers[i - first].size()), 0xdeadbeef});
+        }
+        platform::readProfileStrings(section.c_str(), reads.data(), reads.size(), batch.c_str());
+        for (size_t i = first; i < next; ++i) {
+          const std::vector<std::string>& fields = c.steps[i].second;
+          const uint32_t count = platform::readProfileString(
+              section.c_str(), fields[1].c_str(), fields[2].c_str(), singleBuffers[i - first].data(),
+              static_cast<uint32_t>(singleBuffers[i - first].size()), single.c_str());
+          EXPECT_EQ(reads[i - first].copied, count) << "read of " << fields[1];
+          EXPECT_EQ(batchBuffers[i - first], singleBuffers[i - first]) << "read of " << fields[1];
+        }
+      } else {
+        const std::string before = stateOf(single);
+        std::vector<platform::ProfileWrite> writes;
+        uint32_t singleError = 0;
+        for (size_t i = first; i < next; ++i) {
+          const std::vector<std::string>& fields = c.steps[i].second;
+          writes.push_back({fields[1].c_str(), fields[2].c_str()});
+          platform::setLastErrorCode(0xdeadbeef);
+          if (singleError == 0 &&
+              !platform::writeProfileString(section.c_str(), fields[1].c_str(), fields[2].c_str(), single.c_str()))
+            singleError = platform::lastErrorCode();
+        }
+        platform::setLastErrorCode(0xdeadbeef);
+        const bool written =
+            platform::writeProfileStrings(section.c_str(), writes.data(), writes.size(), batch.c_str());
+        EXPECT_EQ(written, singleError == 0) << "writes from step " << first;
+        if (written) {
+          EXPECT_EQ(stateOf(batch), stateOf(single)) << "file after the writes from step " << first;
+        } else {
+          EXPECT_EQ(platform::lastErrorCode(), singleError) << "writes from step " << first;
+          EXPECT_EQ(stateOf(batch), before) << "a failed batch changed the file";
+          // The single writes before the failure stand; the next steps start from their file.
+          if (fs::is_regular_file(single)) fs::copy_file(single, batch, fs::copy_options::overwrite_existing);
+        }
+      }
+    }
+    EXPECT_EQ(stateOf(batch), stateOf(single));
+  }
+}
+
+TEST_F(ProfilePosix, ABatchWriteIsAllOrNothing) {
+  const std::string path = file("batch.ini");
+  const std::string original = "[S]\r\nk=1\r\n";
+  const struct {
+    const char* why;
+    platform::ProfileWrite writes[3];
+  } refused[] = {
+      {"a line break in the last value", {{"k", "2"}, {"new", "v"}, {"other", "a\nb"}}},
+      {"an empty key in the middle", {{"k", "2"}, {" ", "v"}, {"other", "x"}}},
+      {"a null value in the middle", {{"k", "2"}, {"new", nullptr}, {"other", "x"}}},
+  };
+  for (const auto& batch : refused) {
+    writeBytes(path, original);
+    platform::setLastErrorCode(0xdeadbeef);
+    EXPECT_FALSE(platform::writeProfileStrings("S", batch.writes, 3, path.c_str())) << batch.why;
+    EXPECT_EQ(platform::lastErrorCode(), platform::kErrorInvalidParameter) << batch.why;
+    EXPECT_EQ(readBytes(path), original) << batch.why;
+  }
+  const platform::ProfileWrite accepted[] = {{"k", "2"}, {"new", "v"}, {"K", "3"}};
+  ASSERT_TRUE(platform::writeProfileStrings("s", accepted, 3, path.c_str()));
+  EXPECT_EQ(readBytes(path), "[S]\r\nk=3\r\nnew=v\r\n");
+  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"batch.ini"});
 }
 
 }  // namespace

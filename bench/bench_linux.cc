@@ -1,0 +1,173 @@
+// tmquivw_bench_linux: PiUiKVL::load and save of libtmquivw.so, bound as a caller binds it,
+// timed in-process against a floor of the system calls their behaviour needs on Linux, for a
+// shortcut file that holds 0, 100, 1,000 and 10,000 other lines; min and median over rounds.
+//
+//   tmquivw_bench_linux [--rounds N]
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "module/tmquivw.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double nowMicroseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+double timePerCall(const std::function<void()>& call, int iterations) {
+  const double start = nowMicroseconds();
+  for (int i = 0; i < iterations; ++i) call();
+  return (nowMicroseconds() - start) / iterations;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+int rounds = 7;
+constexpr double kBatchMicroseconds = 40000;
+
+// One table row: the medians per call of the rounds (each one batch of about 40 ms, the two
+// sides' order alternating), and the ratio module/floor as its minimum and median.
+void printRow(const std::string& name, const std::function<void()>& module, const std::function<void()>& floor) {
+  timePerCall(module, 2);
+  timePerCall(floor, 2);
+  const double once = std::max(timePerCall(module, 3), 1.0);
+  const int iterations = std::clamp(static_cast<int>(kBatchMicroseconds / once), 3, 2000);
+  std::vector<double> moduleTimes, floorTimes, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    double moduleTime, floorTime;
+    if (round % 2) {
+      floorTime = timePerCall(floor, iterations);
+      moduleTime = timePerCall(module, iterations);
+    } else {
+      moduleTime = timePerCall(module, iterations);
+      floorTime = timePerCall(floor, iterations);
+    }
+    moduleTimes.push_back(moduleTime);
+    floorTimes.push_back(floorTime);
+    ratios.push_back(moduleTime / floorTime);
+  }
+  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |\n", name.c_str(), median(moduleTimes), median(floorTimes),
+              *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+  std::fflush(stdout);
+}
+
+// The floors: what a load and a save cannot do without. A load tests that the file is there,
+// opens it once to tell one that cannot be read, and reads it whole once; a save takes the
+// folder's lock, reads the file whole once, and replaces it in one step (a new file beside it,
+// written, given the old one's permissions, flushed, renamed over it, the folder flushed).
+std::string readWhole(const char* path) {
+  std::string content;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  struct stat status;
+  if (fstat(fd, &status) == 0) {
+    content.resize(static_cast<size_t>(status.st_size));
+    const ssize_t got = read(fd, content.data(), content.size());
+    content.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  }
+  close(fd);
+  return content;
+}
+
+void floorLoad(const char* path, std::string* content) {
+  if (access(path, F_OK) != 0) return;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  close(fd);
+  *content = readWhole(path);
+}
+
+void floorSave(const std::string& folder, const std::string& path) {
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  flock(folderFd, LOCK_EX);
+  struct stat status;
+  const std::string content = readWhole(path.c_str());
+  stat(path.c_str(), &status);
+  const std::string temporary = folder + "/.floor.tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  fchmod(fd, status.st_mode & 07777);
+  fsync(fd);
+  close(fd);
+  if (written) rename(temporary.c_str(), path.c_str());
+  fsync(folderFd);
+  close(folderFd);
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: tmquivw_bench_linux [--rounds N]\n");
+      return 2;
+    }
+  }
+  char pattern[] = "/tmp/tmquivw_bench_linux.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string root = pattern;
+  std::printf(
+      "Linux: load and save of a shortcut file that holds other lines too (%d rounds)\n\n"
+      "| other lines | module us | floor us | ratio min | ratio median |\n|---|---:|---:|---:|---:|\n",
+      rounds);
+  int failures = 0;
+  for (int lines : {0, 100, 1000, 10000}) {
+    std::string text = "[Other]\r\n";
+    for (int i = 0; i < lines; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+    text +=
+        "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=\r\nOtherViewMenu=\r\n"
+        "T7KProfile=\r\n";
+    const std::string path = root + "/grow" + std::to_string(lines) + ".KVL";
+    writeFile(path, text);
+    PiUiKVL record{PiString(path.c_str())};
+    // The bench times what works: a load or save that fails would time an early return.
+    if (record.load() != 0 || record.save() != 0 || std::strcmp(record.getSystemName().text(), "SYS1") != 0) {
+      std::fprintf(stderr, "load or save failed for %s\n", path.c_str());
+      ++failures;
+      continue;
+    }
+    std::string content;
+    printRow(
+        "load, " + std::to_string(lines), [&] { record.load(); }, [&] { floorLoad(path.c_str(), &content); });
+    // A save that changes nothing leaves the file alone: each one here changes a value.
+    const PiString names[] = {PiString("SYS1"), PiString("SYS2")};
+    int next = 0;
+    printRow(
+        "save, " + std::to_string(lines),
+        [&] {
+          record.setSystemName(names[next ^= 1]);
+          record.save();
+        },
+        [&] { floorSave(root, path); });
+  }
+  fs::remove_all(root);
+  return failures == 0 ? 0 : 1;
+}
