@@ -141,7 +141,7 @@ def pi_string_seeds():
         seed.number(0, 3, source)
         seed.number(0, 10, code)
 
-    seed = Seed()  # the spec's replacement: /a %[Ss] %[Ss] with SYS1, then a blank looked for
+    seed = Seed()  # only the first marker replaced: /a %[Ss] %[Ss] with SYS1, then a blank looked for
     op(seed, 0, 0, 0); seed.flag(False); seed.text(b"/a %[Ss] %[Ss]")
     op(seed, 0, 0, 6); seed.text(b"%[Ss]"); seed.text(b"SYS1")
     op(seed, 0, 0, 5); seed.text(b" ")
