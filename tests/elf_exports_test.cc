@@ -16,14 +16,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/support/posix_files.h"
 
-std::string readBytes(const std::string& path) {
-  std::ifstream input(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << input.rdbuf();
-  return bytes.str();
-}
+namespace {
 
 struct DefEntry {
   std::string name;
@@ -32,7 +27,7 @@ struct DefEntry {
 
 // The EXPORTS of a .def file: "name @number [NONAME] [DATA]", comments after ";".
 std::vector<DefEntry> defExports(const std::string& path) {
-  std::istringstream text(readBytes(path));
+  std::istringstream text(testsupport::readFile(path));
   std::vector<DefEntry> entries;
   bool inExports = false;
   const std::regex exportLine(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s+@[0-9]+((\s+(NONAME|DATA))*)\s*$)");
@@ -129,7 +124,7 @@ void PrintTo(const Library& library, std::ostream* out) { *out << library.def; }
 class ElfExports : public ::testing::TestWithParam<Library> {
  protected:
   void SetUp() override {
-    object_ = readSharedObject(readBytes(GetParam().file));
+    object_ = readSharedObject(testsupport::readFile(GetParam().file));
     ASSERT_FALSE(object_.symbols.empty()) << "no dynamic symbols read from " << GetParam().file;
   }
   SharedObject object_;
@@ -172,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ElfExports,
 class ModuleElf : public ::testing::Test {
  protected:
   void SetUp() override {
-    object_ = readSharedObject(readBytes(TMQ_MODULE_FILE));
+    object_ = readSharedObject(testsupport::readFile(TMQ_MODULE_FILE));
     ASSERT_FALSE(object_.symbols.empty()) << "no dynamic symbols read from " << TMQ_MODULE_FILE;
   }
   SharedObject object_;

@@ -16,17 +16,11 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "tests/support/posix_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const std::string& path) {
-  std::ifstream input(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << input.rdbuf();
-  return bytes.str();
-}
 
 class FilesPosix : public ::testing::Test {
  protected:
@@ -92,7 +86,7 @@ TEST_F(FilesPosix, NewFileIsCreatedExclusivelyAndWrittenWhole) {
     EXPECT_EQ(moved.close(), 0u);
     EXPECT_EQ(moved.close(), 0u) << "a second close";
   }
-  EXPECT_EQ(readBytes(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n");
+  EXPECT_EQ(testsupport::readFile(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n");
 
   struct Case {
     std::string path;
@@ -111,7 +105,8 @@ TEST_F(FilesPosix, NewFileIsCreatedExclusivelyAndWrittenWhole) {
     EXPECT_FALSE(file.isDiskFile()) << c.path;
   }
   EXPECT_FALSE(fs::exists(path("nothing"))) << "created through the link";
-  EXPECT_EQ(readBytes(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n") << "a refused claim changed the file";
+  EXPECT_EQ(testsupport::readFile(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n")
+      << "a refused claim changed the file";
 
   // A device opens, but is no file on disk.
   platform::NewFile device = platform::createNewFile("/dev/null");
@@ -145,7 +140,7 @@ TEST_F(FilesPosix, RemovesFilesOnly) {
 TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   fs::permissions(path("file.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(platform::copyFileNoReplace(path("file.txt").c_str(), path("copy.ws").c_str()), 0u);
-  EXPECT_EQ(readBytes(path("copy.ws")), "contents");
+  EXPECT_EQ(testsupport::readFile(path("copy.ws")), "contents");
   EXPECT_EQ(fs::status(path("copy.ws")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -166,7 +161,7 @@ TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   };
   for (const Case& c : refused)
     EXPECT_EQ(platform::copyFileNoReplace(c.from.c_str(), c.to.c_str()), c.error) << c.from << " -> " << c.to;
-  EXPECT_EQ(readBytes(path("taken.ws")), "mine");
+  EXPECT_EQ(testsupport::readFile(path("taken.ws")), "mine");
   EXPECT_FALSE(fs::exists(path("new.ws")));
   // Nothing of the copies under way is left beside them.
   std::vector<std::string> names;

@@ -22,19 +22,11 @@
 
 #include "platform/errors.h"
 #include "platform/profile.h"
+#include "tests/support/posix_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const std::string& path) {
-  std::ifstream input(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << input.rdbuf();
-  return bytes.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string readKey(const std::string& file, const char* section, const char* key, const char* fallback = "<none>") {
   char buffer[512];
@@ -83,7 +75,7 @@ class ProfilePosix : public ::testing::Test {
 
 TEST_F(ProfilePosix, AWriteReplacesTheFileInOneStepKeepingItsPermissions) {
   const std::string path = file("kept.ini");
-  writeBytes(path, "[S]\r\nk=1\r\n");
+  testsupport::writeFile(path, "[S]\r\nk=1\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0604), 0);
   struct stat before;
   ASSERT_EQ(stat(path.c_str(), &before), 0);
@@ -94,7 +86,7 @@ TEST_F(ProfilePosix, AWriteReplacesTheFileInOneStepKeepingItsPermissions) {
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
   EXPECT_EQ(after.st_mode & 07777, 0604u);
-  EXPECT_EQ(readBytes(path), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(testsupport::readFile(path), "[S]\r\nk=2\r\n");
   EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"kept.ini"});
 }
 
@@ -112,7 +104,7 @@ TEST_F(ProfilePosix, ANewFileGetsThePermissionsOfTheUmask) {
 TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
   const std::string target = file("target.ini");
   const std::string link = file("link.ini");
-  writeBytes(target, "[S]\r\nk=1\r\n");
+  testsupport::writeFile(target, "[S]\r\nk=1\r\n");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
 
   ASSERT_TRUE(platform::writeProfileString("S", "k", "2", link.c_str()));
@@ -120,7 +112,7 @@ TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
   struct stat status;
   ASSERT_EQ(lstat(link.c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced by a file";
-  EXPECT_EQ(readBytes(target), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(testsupport::readFile(target), "[S]\r\nk=2\r\n");
 }
 
 TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
@@ -137,7 +129,7 @@ TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
 TEST_F(ProfilePosix, AFailedWriteGivesTheWindowsNumberAndLeavesTheFile) {
   const std::string existing = file("existing.ini");
   const std::string content = "[S]\r\nk=1\r\n";
-  writeBytes(existing, content);
+  testsupport::writeFile(existing, content);
   fs::create_directory(file("folder.ini"));
   const std::string longPath = folder_ + "/" + std::string(270, 'n') + ".ini";
 
@@ -161,7 +153,7 @@ TEST_F(ProfilePosix, AFailedWriteGivesTheWindowsNumberAndLeavesTheFile) {
         << c.what;
     EXPECT_EQ(platform::lastErrorCode(), c.error) << c.what;
   }
-  EXPECT_EQ(readBytes(existing), content);
+  EXPECT_EQ(testsupport::readFile(existing), content);
   EXPECT_FALSE(fs::exists(file("missing")));
 }
 
@@ -169,13 +161,13 @@ TEST_F(ProfilePosix, AReadOnlyFileSystemGivesAccessDenied) {
   const std::string disk = mountSmallDisk("readonly", 64);
   if (disk.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
   const std::string path = disk + "/p.ini";
-  writeBytes(path, "[S]\r\nk=1\r\n");
+  testsupport::writeFile(path, "[S]\r\nk=1\r\n");
   ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
 
   platform::setLastErrorCode(0xdeadbeef);
   EXPECT_FALSE(platform::writeProfileString("S", "k", "2", path.c_str()));
   EXPECT_EQ(platform::lastErrorCode(), platform::kErrorAccessDenied);
-  EXPECT_EQ(readBytes(path), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(testsupport::readFile(path), "[S]\r\nk=1\r\n");
 }
 
 TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
@@ -183,8 +175,8 @@ TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
   if (disk.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
   const std::string path = disk + "/p.ini";
   const std::string content = "[S]\r\nk=" + std::string(20000, 'o') + "\r\nother=kept\r\n";
-  writeBytes(path, content);
-  ASSERT_EQ(readBytes(path), content);
+  testsupport::writeFile(path, content);
+  ASSERT_EQ(testsupport::readFile(path), content);
   // Fill what is left, so that no second copy of the file fits.
   {
     std::ofstream filler(disk + "/filler", std::ios::binary);
@@ -196,13 +188,13 @@ TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
   platform::setLastErrorCode(0xdeadbeef);
   EXPECT_FALSE(platform::writeProfileString("S", "k", "new", path.c_str()));
   EXPECT_EQ(platform::lastErrorCode(), platform::kErrorDiskFull);
-  EXPECT_EQ(readBytes(path), content);
+  EXPECT_EQ(testsupport::readFile(path), content);
   EXPECT_EQ(entriesOf(disk), (std::vector<std::string>{"filler", "p.ini"})) << "a new file was left behind";
 }
 
 TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
   const std::string path = file("shared.ini");
-  writeBytes(path, "[Keep]\r\nfirst=1\r\n");
+  testsupport::writeFile(path, "[Keep]\r\nfirst=1\r\n");
   constexpr int kWriters = 8;
   constexpr int kKeysEach = 40;
   std::vector<pid_t> writers;
@@ -305,12 +297,12 @@ std::string stateOf(const std::string& path) {
   std::error_code error;
   if (fs::is_directory(path, error)) return "<a folder>";
   if (!fs::exists(path, error)) return "<none>";
-  return readBytes(path);
+  return testsupport::readFile(path);
 }
 
 std::string placeCase(const IniCase& c, const std::string& folder) {
   const std::string file = (c.start == "missing-folder" ? folder + "/missing" : folder) + "/" + c.name + ".ini";
-  if (c.start == "file") writeBytes(file, c.content);
+  if (c.start == "file") testsupport::writeFile(file, c.content);
   if (c.start == "folder") fs::create_directory(file);
   return file;
 }
@@ -394,15 +386,15 @@ TEST_F(ProfilePosix, ABatchWriteIsAllOrNothing) {
       {"a null value in the middle", {{"k", "2"}, {"new", nullptr}, {"other", "x"}}},
   };
   for (const auto& batch : refused) {
-    writeBytes(path, original);
+    testsupport::writeFile(path, original);
     platform::setLastErrorCode(0xdeadbeef);
     EXPECT_FALSE(platform::writeProfileStrings("S", batch.writes, 3, path.c_str())) << batch.why;
     EXPECT_EQ(platform::lastErrorCode(), platform::kErrorInvalidParameter) << batch.why;
-    EXPECT_EQ(readBytes(path), original) << batch.why;
+    EXPECT_EQ(testsupport::readFile(path), original) << batch.why;
   }
   const platform::ProfileWrite accepted[] = {{"k", "2"}, {"new", "v"}, {"K", "3"}};
   ASSERT_TRUE(platform::writeProfileStrings("s", accepted, 3, path.c_str()));
-  EXPECT_EQ(readBytes(path), "[S]\r\nk=3\r\nnew=v\r\n");
+  EXPECT_EQ(testsupport::readFile(path), "[S]\r\nk=3\r\nnew=v\r\n");
   EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"batch.ini"});
 }
 

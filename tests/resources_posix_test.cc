@@ -16,6 +16,7 @@
 
 #include "platform/resources.h"
 #include "platform/string_resources.h"
+#include "tests/support/posix_files.h"
 
 namespace {
 
@@ -153,13 +154,6 @@ std::string buildImage(const std::map<uint32_t, std::u16string>& strings, Fields
   return image + resources;
 }
 
-std::string readBytes(const std::string& path) {
-  std::ifstream input(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << input.rdbuf();
-  return bytes.str();
-}
-
 TEST(StringResources, FindsEachStringOfSeveralBlocks) {
   const std::string image =
       buildImage({{1300, u"All files"}, {1303, u"First part, "}, {15, u"fifteen"}, {16, u"sixteen"}, {1310, u""}});
@@ -252,7 +246,7 @@ const std::string kBuiltModule = TMQ_WINDOWS_BUILD_DIR "/bin/TMQCOMSG.DLL";
 // Every start of the built message module: a string is found whole or not at all, and a file
 // cut inside its headers does not load.
 TEST(StringResources, EveryTruncationOfTheBuiltModule) {
-  const std::string full = readBytes(kBuiltModule);
+  const std::string full = testsupport::readFile(kBuiltModule);
   ASSERT_GT(full.size(), 0u) << "the product build makes " << kBuiltModule;
   std::map<uint32_t, std::string> whole;
   for (uint32_t id = 1300; id <= 1304; ++id) {
