@@ -19,35 +19,13 @@
 
 #include "platform/errors.h"
 #include "platform/profile.h"
+#include "tests/support/ini_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr char kPattern = '\xAA';
-
-std::string unescape(const std::string& text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      bytes += text[i];
-      continue;
-    }
-    const char code = text[++i];
-    if (code == 'r')
-      bytes += '\r';
-    else if (code == 'n')
-      bytes += '\n';
-    else if (code == 't')
-      bytes += '\t';
-    else if (code == 'x' && i + 2 < text.size()) {
-      bytes += static_cast<char>(std::strtoul(text.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else
-      bytes += code;
-  }
-  return bytes;
-}
 
 std::string escape(const std::string& bytes) {
   std::string text;
@@ -69,72 +47,15 @@ std::string escape(const std::string& bytes) {
   return text;
 }
 
-std::vector<std::string> splitFields(const std::string& text) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (const char c : text) {
-    if (c == '|') {
-      fields.push_back(unescape(field));
-      field.clear();
-    } else
-      field += c;
-  }
-  fields.push_back(unescape(field));
-  return fields;
-}
+using testsupport::IniCase;
+using testsupport::IniCaseStep;
 
-struct Step {
-  std::string verb;  // "read" or "write"
-  std::string arguments;
-};
-
-struct Case {
-  std::string name;
-  enum class Start { kNoFile, kFile, kFolder, kMissingFolder } start = Start::kNoFile;
-  std::string content;
-  std::vector<Step> steps;
-  std::set<std::string> differs;  // "read", "write", "file": known differences
-};
-
-std::vector<Case> loadCases(const std::string& path) {
-  std::ifstream input(path, std::ios::binary);
-  if (!input) {
-    std::cerr << "cannot read the cases " << path << "\n";
+std::vector<IniCase> loadCases(const std::string& path) {
+  std::vector<IniCase> cases;
+  std::string error;
+  if (!testsupport::loadIniCases(path, &cases, &error)) {
+    std::cerr << error << "\n";
     std::exit(2);
-  }
-  std::vector<Case> cases;
-  std::string line;
-  while (std::getline(input, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const size_t space = line.find(' ');
-    const std::string verb = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    if (verb == "case") {
-      cases.push_back(Case{});
-      cases.back().name = rest;
-      continue;
-    }
-    if (cases.empty()) {
-      std::cerr << "a line before the first case: " << line << "\n";
-      std::exit(2);
-    }
-    Case& current = cases.back();
-    if (verb == "file") {
-      current.start = Case::Start::kFile;
-      current.content += unescape(rest);
-    } else if (verb == "folder") {
-      current.start = Case::Start::kFolder;
-    } else if (verb == "missing-folder") {
-      current.start = Case::Start::kMissingFolder;
-    } else if (verb == "read" || verb == "write") {
-      current.steps.push_back(Step{verb, rest});
-    } else if (verb == "differs") {
-      current.differs.insert(rest.substr(0, rest.find(' ')));
-    } else {
-      std::cerr << "unknown line in case " << current.name << ": " << line << "\n";
-      std::exit(2);
-    }
   }
   return cases;
 }
@@ -154,8 +75,8 @@ std::string bufferText(const std::vector<char>& buffer) {
   return text;
 }
 
-std::string runStep(const Step& step, const std::string& file) {
-  const std::vector<std::string> fields = splitFields(step.arguments);
+std::string runStep(const IniCaseStep& step, const std::string& file) {
+  const std::vector<std::string>& fields = step.fields;
   std::string result = step.verb + " " + step.arguments + " -> ";
   if (step.verb == "read" && fields.size() == 4) {
     std::vector<char> buffer(std::strtoul(fields[3].c_str(), nullptr, 10), kPattern);
@@ -175,14 +96,14 @@ std::string runStep(const Step& step, const std::string& file) {
 }
 
 // One case's result lines, the first naming the case.
-std::vector<std::string> runCase(const Case& c, const fs::path& work) {
-  fs::path folder = c.start == Case::Start::kMissingFolder ? work / ("missing-" + c.name) : work;
+std::vector<std::string> runCase(const IniCase& c, const fs::path& work) {
+  fs::path folder = c.start == IniCase::Start::kMissingFolder ? work / ("missing-" + c.name) : work;
   const fs::path file = folder / (c.name + ".ini");
-  if (c.start == Case::Start::kFile) std::ofstream(file, std::ios::binary) << c.content;
-  if (c.start == Case::Start::kFolder) fs::create_directory(file);
+  if (c.start == IniCase::Start::kFile) std::ofstream(file, std::ios::binary) << c.content;
+  if (c.start == IniCase::Start::kFolder) fs::create_directory(file);
 
   std::vector<std::string> lines{"case " + c.name};
-  for (const Step& step : c.steps) lines.push_back(runStep(step, file.string()));
+  for (const IniCaseStep& step : c.steps) lines.push_back(runStep(step, file.string()));
   std::error_code error;
   if (fs::is_directory(file, error))
     lines.push_back("file: a folder");
@@ -214,7 +135,7 @@ std::map<std::string, std::vector<std::string>> loadResults(const std::string& p
 
 // Compares one case's lines; every difference is a failure unless the case declares its kind,
 // and a declared kind that no longer differs is a failure too (the declaration is stale).
-bool compareCase(const Case& c, const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
+bool compareCase(const IniCase& c, const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
   if (theirs.size() != ours.size()) {
     std::cout << "case " << c.name << ": the other platform ran " << theirs.size() << " lines, this one " << ours.size()
               << " (stale results?)\n";
@@ -246,14 +167,14 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ini_cases_runner CASES WORK-FOLDER OUTPUT [THEIRS]\n";
     return 2;
   }
-  const std::vector<Case> cases = loadCases(argv[1]);
+  const std::vector<IniCase> cases = loadCases(argv[1]);
   const fs::path work = fs::absolute(argv[2]);
   fs::remove_all(work);
   fs::create_directories(work);
 
   std::ofstream output(argv[3], std::ios::binary);
   std::map<std::string, std::vector<std::string>> ourResults;
-  for (const Case& c : cases) {
+  for (const IniCase& c : cases) {
     ourResults[c.name] = runCase(c, work);
     for (const std::string& line : ourResults[c.name]) output << line << "\n";
   }
@@ -262,7 +183,7 @@ int main(int argc, char** argv) {
 
   const auto theirResults = loadResults(argv[4]);
   size_t failures = 0;
-  for (const Case& c : cases) {
+  for (const IniCase& c : cases) {
     const auto found = theirResults.find(c.name);
     if (found == theirResults.end()) {
       std::cout << "case " << c.name << ": missing from the other platform's results\n";

@@ -22,6 +22,7 @@
 
 #include "platform/errors.h"
 #include "platform/profile.h"
+#include "tests/support/ini_cases.h"
 #include "tests/support/posix_files.h"
 
 namespace {
@@ -232,64 +233,12 @@ TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
 
 // The differential cases' files and steps (tests/data/ini_cases.txt, whose format that file
 // describes), to run once through the single calls and once through the batch calls.
-struct IniCase {
-  std::string name;
-  std::string start = "none";  // "none", "file", "folder" or "missing-folder"
-  std::string content;
-  std::vector<std::pair<std::string, std::vector<std::string>>> steps;  // verb, fields
-};
-
-std::string unescape(const std::string& text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      bytes += text[i];
-      continue;
-    }
-    const char code = text[++i];
-    if (code == 'r')
-      bytes += '\r';
-    else if (code == 'n')
-      bytes += '\n';
-    else if (code == 't')
-      bytes += '\t';
-    else if (code == 'x' && i + 2 < text.size()) {
-      bytes += static_cast<char>(std::strtoul(text.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else
-      bytes += code;
-  }
-  return bytes;
-}
+using testsupport::IniCase;
 
 std::vector<IniCase> loadIniCases() {
-  std::ifstream input(TMQ_INI_CASES, std::ios::binary);
-  EXPECT_TRUE(input) << TMQ_INI_CASES;
   std::vector<IniCase> cases;
-  std::string line;
-  while (std::getline(input, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const size_t space = line.find(' ');
-    const std::string verb = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    if (verb == "case") {
-      cases.emplace_back();
-      cases.back().name = rest;
-    } else if (verb == "file") {
-      cases.back().start = "file";
-      cases.back().content += unescape(rest);
-    } else if (verb == "folder" || verb == "missing-folder") {
-      cases.back().start = verb;
-    } else if (verb == "read" || verb == "write") {
-      std::vector<std::string> fields;
-      size_t from = 0;
-      for (size_t bar = rest.find('|'); bar != std::string::npos; from = bar + 1, bar = rest.find('|', from))
-        fields.push_back(unescape(rest.substr(from, bar - from)));
-      fields.push_back(unescape(rest.substr(from)));
-      cases.back().steps.push_back({verb, fields});
-    }
-  }
+  std::string error;
+  EXPECT_TRUE(testsupport::loadIniCases(TMQ_INI_CASES, &cases, &error)) << error;
   return cases;
 }
 
@@ -301,9 +250,10 @@ std::string stateOf(const std::string& path) {
 }
 
 std::string placeCase(const IniCase& c, const std::string& folder) {
-  const std::string file = (c.start == "missing-folder" ? folder + "/missing" : folder) + "/" + c.name + ".ini";
-  if (c.start == "file") testsupport::writeFile(file, c.content);
-  if (c.start == "folder") fs::create_directory(file);
+  const std::string file =
+      (c.start == IniCase::Start::kMissingFolder ? folder + "/missing" : folder) + "/" + c.name + ".ini";
+  if (c.start == IniCase::Start::kFile) testsupport::writeFile(file, c.content);
+  if (c.start == IniCase::Start::kFolder) fs::create_directory(file);
   return file;
 }
 
@@ -318,26 +268,26 @@ TEST_F(ProfilePosix, TheBatchCallsGiveWhatTheSingleCallsGiveForEveryCase) {
     const std::string batch = placeCase(c, file("batch"));
     // Consecutive steps of one verb and one section go to one batch call.
     for (size_t first = 0, next = 0; first < c.steps.size(); first = next) {
-      const std::string& verb = c.steps[first].first;
-      const std::string& section = c.steps[first].second[0];
-      for (next = first; next < c.steps.size() && c.steps[next].first == verb && c.steps[next].second[0] == section;)
+      const std::string& verb = c.steps[first].verb;
+      const std::string& section = c.steps[first].fields[0];
+      for (next = first; next < c.steps.size() && c.steps[next].verb == verb && c.steps[next].fields[0] == section;)
         ++next;
       if (verb == "read") {
         std::vector<std::vector<char>> singleBuffers, batchBuffers;
         std::vector<platform::ProfileRead> reads;
         for (size_t i = first; i < next; ++i) {
-          const size_t size = std::strtoul(c.steps[i].second[3].c_str(), nullptr, 10);
+          const size_t size = std::strtoul(c.steps[i].fields[3].c_str(), nullptr, 10);
           singleBuffers.emplace_back(size, '\xAA');
           batchBuffers.emplace_back(size, '\xAA');
         }
         for (size_t i = first; i < next; ++i) {
-          const std::vector<std::string>& fields = c.steps[i].second;
+          const std::vector<std::string>& fields = c.steps[i].fields;
           reads.push_back({fields[1].c_str(), fields[2].c_str(), batchBuffers[i - first].data(),
                            static_cast<uint32_t>(batchBuffers[i - first].size()), 0xdeadbeef});
         }
         platform::readProfileStrings(section.c_str(), reads.data(), reads.size(), batch.c_str());
         for (size_t i = first; i < next; ++i) {
-          const std::vector<std::string>& fields = c.steps[i].second;
+          const std::vector<std::string>& fields = c.steps[i].fields;
           const uint32_t count = platform::readProfileString(
               section.c_str(), fields[1].c_str(), fields[2].c_str(), singleBuffers[i - first].data(),
               static_cast<uint32_t>(singleBuffers[i - first].size()), single.c_str());
@@ -349,7 +299,7 @@ TEST_F(ProfilePosix, TheBatchCallsGiveWhatTheSingleCallsGiveForEveryCase) {
         std::vector<platform::ProfileWrite> writes;
         uint32_t singleError = 0;
         for (size_t i = first; i < next; ++i) {
-          const std::vector<std::string>& fields = c.steps[i].second;
+          const std::vector<std::string>& fields = c.steps[i].fields;
           writes.push_back({fields[1].c_str(), fields[2].c_str()});
           platform::setLastErrorCode(0xdeadbeef);
           if (singleError == 0 &&
