@@ -43,11 +43,11 @@ class DesktopShortcut : public testsupport::StandInTest {
   void pointDesktopAt(const std::string& folder) {
     desktopValue_.reset();
     desktopValue_.reset(
-        new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", ScopedRegistryValue::text(folder)));
+        new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop", ScopedRegistryValue::text(folder)));
   }
   void removeDesktopValue() {
     desktopValue_.reset();
-    desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop"));
+    desktopValue_.reset(new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop"));
   }
 
   // Creates with typical values; the result.
@@ -197,7 +197,7 @@ TEST_F(DesktopShortcut, NoUsableDesktopValueGivesTwo) {
     if (c.type == REG_NONE)
       removeDesktopValue();
     else
-      desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", c.data, c.type));
+      desktopValue_.reset(new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop", c.data, c.type));
     PatternBuffer name, path;
     EXPECT_EQ(create("REG", name.bytes, path.bytes), 2u);
     EXPECT_TRUE(name.untouched());
@@ -224,7 +224,7 @@ TEST_F(DesktopShortcut, AnExpandableDesktopIsExpandedAndATrailingBackslashIsNotD
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
     desktopValue_.reset();
-    desktopValue_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kShellFolders, "Desktop",
+    desktopValue_.reset(new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop",
                                                 ScopedRegistryValue::text(c.value), c.type));
     PatternBuffer path;
     ASSERT_EQ(create("S", nullptr, path.bytes), 0u);

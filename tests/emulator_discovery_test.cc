@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"

@@ -33,7 +33,7 @@ class EveryEntry : public testsupport::EmulatorTest {
     module_ = GetModuleHandleA("tmquivw.dll");
     desktop_ = temp().file("desktop");
     testsupport::makeFolder(desktop_);
-    desktopValue_ = std::make_unique<ScopedRegistryValue>(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop",
+    desktopValue_ = std::make_unique<ScopedRegistryValue>(testsupport::RegistryRoot::kCurrentUser, kShellFoldersKey, "Desktop",
                                                           ScopedRegistryValue::text(desktop_));
   }
 

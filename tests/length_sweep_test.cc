@@ -62,7 +62,7 @@ class LengthSweep : public testsupport::EmulatorTest {
     EmulatorTest::SetUp();
     const std::string desktop = temp().file("Desktop");
     testsupport::makeFolder(desktop);
-    desktopValue_ = std::make_unique<testsupport::ScopedRegistryValue>(HKEY_CURRENT_USER, kShellFolders, "Desktop",
+    desktopValue_ = std::make_unique<testsupport::ScopedRegistryValue>(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop",
                                                                        testsupport::ScopedRegistryValue::text(desktop));
   }
 

@@ -1,39 +1,26 @@
-# The tests that the linux preset builds and runs natively, with the host's GoogleTest, one ctest
-# test per case, named PROGRAM.Suite.Case, as on Windows.
-function(tmq_add_linux_test name)
-  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES;LOCKS" ${ARGN})
-  add_executable(${name} ${TEST_SOURCES})
-  target_link_libraries(${name} PRIVATE GTest::gtest_main ${TEST_LIBRARIES})
-  set(properties TIMEOUT 120)
-  if(TEST_LOCKS)
-    list(APPEND properties RESOURCE_LOCK "${TEST_LOCKS}")
-  endif()
-  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
-endfunction()
-
-tmq_add_linux_test(pi_string_test SOURCES pi_string_test.cc LIBRARIES tmq_common)
+# The tests of what only the POSIX platform has, built by the linux presets.
 # It mounts small tmpfs disks (full, read-only) when it may, and starts writers with fork.
-tmq_add_linux_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(profile_posix_test PRIVATE TMQ_INI_CASES="${TMQ_INI_CASES}")
-tmq_add_linux_test(command_line_test SOURCES command_line_test.cc LIBRARIES tmq_platform)
+tmq_add_test(command_line_test SOURCES command_line_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(command_line_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
   TMQ_COMMAND_LINE_WINDOWS_RESULTS="${TMQ_WINDOWS_BUILD_DIR}/artifacts/command_line_windows.txt")
 # It reads the message module that the product build makes, the same file LoadStringA reads.
-tmq_add_linux_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(resources_posix_test PRIVATE TMQ_WINDOWS_BUILD_DIR="${TMQ_WINDOWS_BUILD_DIR}")
-tmq_add_linux_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
 # It starts copies of the probe, which reports how it was started.
 add_executable(process_probe support/process_probe.cc)
-tmq_add_linux_test(process_posix_test SOURCES process_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(process_posix_test SOURCES process_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(process_posix_test PRIVATE TMQ_PROCESS_PROBE="$<TARGET_FILE:process_probe>")
 add_dependencies(process_posix_test process_probe)
 # It mounts a small tmpfs for the full disk when it may.
-tmq_add_linux_test(files_posix_test SOURCES files_posix_test.cc LIBRARIES tmq_platform)
-tmq_add_linux_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES tmq_platform)
-tmq_add_linux_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
-tmq_add_linux_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(files_posix_test SOURCES files_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
 # It reads the built shared objects' dynamic symbols and compares them with the .def files.
-tmq_add_linux_test(elf_exports_test SOURCES elf_exports_test.cc)
+tmq_add_test(elf_exports_test SOURCES elf_exports_test.cc)
 target_compile_definitions(elf_exports_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
   TMQ_CORE_FILE="$<TARGET_FILE:tmqcore>" TMQ_ADMINISTRATION_FILE="$<TARGET_FILE:tmqad1>"
   TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -43,15 +30,15 @@ if(TMQ_SANITIZED)
   target_compile_definitions(elf_exports_test PRIVATE TMQ_SANITIZED=1)
 endif()
 # It loads and unloads the built libtmquivw.so (with the stand-ins beside it) a thousand times.
-tmq_add_linux_test(module_load_posix_test SOURCES module_load_posix_test.cc)
+tmq_add_test(module_load_posix_test SOURCES module_load_posix_test.cc)
 target_compile_definitions(module_load_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>")
 add_dependencies(module_load_posix_test tmquivw tmqcore tmqad1)
 # It calls the shared object's exports with the stand-ins beside it.
-tmq_add_linux_test(module_posix_smoke_test SOURCES module_posix_smoke_test.cc LIBRARIES tmquivw tmq_common)
+tmq_add_test(module_posix_smoke_test SOURCES module_posix_smoke_test.cc LIBRARIES tmquivw tmq_common)
 target_compile_definitions(module_posix_smoke_test PRIVATE TMQ_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
 add_dependencies(module_posix_smoke_test tmqunnav tmqprobe lumsess)
 # It drives the real zenity dialog on the display with xdotool, and saves a screenshot.
-tmq_add_linux_test(dialog_zenity_posix_test SOURCES dialog_zenity_posix_test.cc LIBRARIES tmquivw LOCKS display)
+tmq_add_test(dialog_zenity_posix_test SOURCES dialog_zenity_posix_test.cc LIBRARIES tmquivw LOCKS display)
 target_compile_definitions(dialog_zenity_posix_test PRIVATE TMQ_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts")
 add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)
 # The installed package and the tarball with the example caller, found by find_package and by

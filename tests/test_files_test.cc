@@ -1,11 +1,15 @@
-// The tests' own temporary folders: a test fails, rather than hangs, when none can be created.
+// The tests' own temporary folders, paths and registry: a test fails, rather than hangs, when no
+// folder can be created, and what a test sets in the registry is put back after it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
+#include "platform/registry.h"
+#include "tests/support/registry_value.h"
 #include "tests/support/test_files.h"
 
 namespace {
+
+using testsupport::RegistryRoot;
 
 TEST(TempDir, GivesAFreshFolderAndRemovesItWithItsFiles) {
   std::string path;
@@ -13,17 +17,21 @@ TEST(TempDir, GivesAFreshFolderAndRemovesItWithItsFiles) {
     testsupport::TempDir temp;
     path = temp.path();
     ASSERT_FALSE(path.empty());
-    testsupport::writeTextFile(temp.file("a.txt"), "x");
-    EXPECT_TRUE(testsupport::fileExists(temp.file("a.txt")));
+    testsupport::makeFolder(temp.file("inner"));
+    testsupport::writeTextFile(temp.file("inner/a.txt"), "x");
+    EXPECT_EQ(testsupport::readTextFile(path + testsupport::pathSeparator() + "inner" + testsupport::pathSeparator() +
+                                        "a.txt"),
+              "x");
   }
   EXPECT_FALSE(testsupport::fileExists(path));
 }
 
 TEST(TempDir, FailsTheTestWhenNoFolderCanBeCreated) {
-  char previous[MAX_PATH] = {};
-  GetEnvironmentVariableA("TMP", previous, MAX_PATH);
-  // GetTempPath takes TMP as it stands; a folder below a missing one can never be created.
-  SetEnvironmentVariableA("TMP", "Z:\\nonexistent-tmq-folder\\below");
+  // The temporary folder is taken from TMP on Windows and TMPDIR on POSIX as it stands; a folder
+  // below a missing one can never be created.
+  const std::string missing = testsupport::joinPath(testsupport::executableFolder(), "nonexistent-tmq-folder/below");
+  testsupport::ScopedEnvironment tmp("TMP", missing);
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", missing);
   std::string path = "unset";
   EXPECT_NONFATAL_FAILURE(
       {
@@ -31,8 +39,84 @@ TEST(TempDir, FailsTheTestWhenNoFolderCanBeCreated) {
         path = temp.path();
       },
       "no temporary folder could be created");
-  SetEnvironmentVariableA("TMP", previous[0] ? previous : nullptr);
   EXPECT_EQ(path, "");
+}
+
+TEST(ScopedEnvironment, SetsAndRemovesAVariableAndRestoresIt) {
+  testsupport::setEnvironmentValue("TMQ_TEST_VARIABLE", "before");
+  {
+    testsupport::ScopedEnvironment set("TMQ_TEST_VARIABLE", "during");
+    EXPECT_EQ(testsupport::environmentValue("TMQ_TEST_VARIABLE"), "during");
+    {
+      testsupport::ScopedEnvironment removed("TMQ_TEST_VARIABLE", nullptr);
+      EXPECT_EQ(testsupport::environmentValue("TMQ_TEST_VARIABLE"), std::nullopt);
+    }
+    EXPECT_EQ(testsupport::environmentValue("TMQ_TEST_VARIABLE"), "during");
+  }
+  EXPECT_EQ(testsupport::environmentValue("TMQ_TEST_VARIABLE"), "before");
+  testsupport::setEnvironmentValue("TMQ_TEST_VARIABLE", nullptr);
+}
+
+TEST(ScopedRegistryValue, PutsBackTheValueItReplacedOrRemoved) {
+  const std::string key = "Software\\Halvoy\\TestSupport";
+  testsupport::removeRegistryKey(RegistryRoot::kCurrentUser, key);
+  testsupport::setRegistryValue(RegistryRoot::kCurrentUser, key, "Kept", std::string("\x01\x00\x02", 3),
+                                testsupport::kRegistryBinary);
+  {
+    testsupport::ScopedRegistryValue replaced(RegistryRoot::kCurrentUser, key, "Kept",
+                                                   testsupport::registryText("new"));
+    const testsupport::RegistryValue value = testsupport::registryValue(RegistryRoot::kCurrentUser, key, "kept");
+    EXPECT_TRUE(value.present);
+    EXPECT_EQ(value.type, testsupport::kRegistryText);
+    EXPECT_EQ(value.data, std::string("new\0", 4));
+  }
+  {
+    testsupport::ScopedRegistryValue removed(RegistryRoot::kCurrentUser, key, "Kept");
+    EXPECT_FALSE(testsupport::registryValue(RegistryRoot::kCurrentUser, key, "Kept").present);
+  }
+  {
+    testsupport::ScopedRegistryValue added(RegistryRoot::kCurrentUser, key, nullptr, testsupport::registryText("d"));
+    EXPECT_EQ(testsupport::registryValue(RegistryRoot::kCurrentUser, key, nullptr).data, std::string("d\0", 2));
+  }
+  EXPECT_FALSE(testsupport::registryValue(RegistryRoot::kCurrentUser, key, nullptr).present);
+  const testsupport::RegistryValue kept = testsupport::registryValue(RegistryRoot::kCurrentUser, key, "Kept");
+  EXPECT_EQ(kept.type, testsupport::kRegistryBinary);
+  EXPECT_EQ(kept.data, std::string("\x01\x00\x02", 3));
+  testsupport::removeRegistryKey(RegistryRoot::kCurrentUser, key);
+  EXPECT_FALSE(testsupport::registryValue(RegistryRoot::kCurrentUser, key, "Kept").present);
+}
+
+// What the support sets is what the module's own registry reads find, types and bytes as set
+// (on POSIX through the registry file it writes).
+TEST(ScopedRegistryValue, TheModulesRegistryReadFindsWhatWasSet) {
+  const std::string key = "Software\\Halvoy\\TestSupport\\Read";
+  struct Case {
+    const char* name;
+    std::string data;
+    uint32_t type;
+  } cases[] = {
+      {"Text", testsupport::registryText("C:\\Emu \"dir\""), testsupport::kRegistryText},
+      {"Number", std::string("\x41\0\0\0", 4), testsupport::kRegistryNumber},
+      {"Empty", "", testsupport::kRegistryBinary},
+      {"High bytes", "\xe9\xff\x80", testsupport::kRegistryBinary},
+      {nullptr, testsupport::registryText("default"), testsupport::kRegistryText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "(default)");
+    testsupport::ScopedRegistryValue value(RegistryRoot::kLocalMachine, key, c.name, c.data, c.type);
+    char buffer[64] = {};
+    const platform::RegistryRead read = platform::readRegistryValue(
+        platform::RegistryRoot::LocalMachine, key.c_str(), c.name, platform::kRegistryRead, buffer, sizeof buffer);
+    EXPECT_TRUE(read.keyOpened);
+    ASSERT_TRUE(read.valueRead);
+    EXPECT_EQ(read.type, c.type);
+    EXPECT_EQ(std::string(buffer, read.dataSize), c.data);
+  }
+  testsupport::removeRegistryKey(RegistryRoot::kLocalMachine, key);
+  char buffer[64] = {};
+  EXPECT_FALSE(platform::readRegistryValue(platform::RegistryRoot::LocalMachine, key.c_str(), nullptr,
+                                           platform::kRegistryRead, buffer, sizeof buffer)
+                   .keyOpened);
 }
 
 }  // namespace

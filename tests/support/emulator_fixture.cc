@@ -1,6 +1,7 @@
 #include "tests/support/emulator_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -16,7 +17,7 @@ void EmulatorTest::SetUp() {
   makeFolder(suiteFolder());
   makeFolder(suiteEmulatorFolder());
   makeFolder(profileFolder());
-  CopyFileA((executableFolder() + "\\lumsess.exe").c_str(), (suiteEmulatorFolder() + "\\lumsess.exe").c_str(), FALSE);
+  copyFile(joinPath(executableFolder(), programFile("lumsess")), joinPath(suiteEmulatorFolder(), programFile("lumsess")));
   setCore("Directories", "Install", suiteFolder().c_str());
   setAdmin("Defaults", "ProfileType", "1");
   setAdmin("Defaults", "ProfileDirectory", profileFolder().c_str());
@@ -29,28 +30,23 @@ void EmulatorTest::TearDown() {
 }
 
 void EmulatorTest::setAdmin(const std::string& section, const char* key, const char* value) {
-  WritePrivateProfileStringA(section.c_str(), key, value, adminIni().c_str());
+  setProfileValue(adminIni(), section, key, value);
 }
 
 std::optional<std::string> EmulatorTest::recordedProfile(const std::string& systemName) const {
   return profileValue(adminIni(), "Profiles", systemName.c_str());
 }
 
-void EmulatorTest::setRegistryDefault(const char* keyPath, const std::string& data, DWORD type) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
-  RegCloseKey(key);
+void EmulatorTest::setRegistryDefault(const char* keyPath, const std::string& data, uint32_t type) {
+  setRegistryValue(RegistryRoot::kLocalMachine, keyPath, nullptr, data, type);
 }
 
-void EmulatorTest::removeRegistryKey(const char* keyPath) { RegDeleteKeyA(HKEY_LOCAL_MACHINE, keyPath); }
+void EmulatorTest::removeRegistryKey(const char* keyPath) {
+  testsupport::removeRegistryKey(RegistryRoot::kLocalMachine, keyPath);
+}
 
 void EmulatorTest::createRegistryKey(const char* keyPath) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
-      ERROR_SUCCESS)
-    RegCloseKey(key);
+  testsupport::createRegistryKey(RegistryRoot::kLocalMachine, keyPath);
 }
 
 void EmulatorTest::registerEmulator(const std::string& directory, const std::string& versionNumber) {
@@ -59,11 +55,7 @@ void EmulatorTest::registerEmulator(const std::string& directory, const std::str
 }
 
 std::optional<std::string> EmulatorTest::profileValue(const std::string& file, const char* section, const char* key) {
-  static const char kMissing[] = "\x01<missing>";
-  char value[4096] = {};
-  GetPrivateProfileStringA(section, key, kMissing, value, sizeof value, file.c_str());
-  if (std::string(value) == kMissing) return std::nullopt;
-  return std::string(value);
+  return testsupport::profileValue(file, section, key);
 }
 
 std::vector<std::string> EmulatorTest::profileLines(const std::string& file) {
@@ -75,18 +67,17 @@ std::vector<std::string> EmulatorTest::profileLines(const std::string& file) {
 
 std::vector<SessionStart> EmulatorTest::waitForSessions(size_t count) const {
   // Other programs record their starts in the same log, so the wait counts sessions alone.
-  constexpr DWORD kTimeoutMilliseconds = 45000;
-  const DWORD start = GetTickCount();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
   for (;;) {
     std::vector<SessionStart> sessions;
     for (const std::string& line : readLines(launchLog())) {
       const std::vector<std::string> record = splitFields(line);
-      if (record.size() < 6 || record[0] != "lumsess.exe") continue;
+      if (record.size() < 6 || record[0] != programFile("lumsess")) continue;
       sessions.push_back(
           {record[2], record[3], record[4], record[5], std::vector<std::string>(record.begin() + 6, record.end())});
     }
-    if (sessions.size() >= count || GetTickCount() - start > kTimeoutMilliseconds) return sessions;
-    Sleep(20);
+    if (sessions.size() >= count || std::chrono::steady_clock::now() > deadline) return sessions;
+    sleepMilliseconds(20);
   }
 }
 
@@ -94,7 +85,7 @@ std::vector<std::vector<std::string>> EmulatorTest::launchesBeforeSentinel() con
   const size_t before = readLines(launchLog()).size();
   startNvg("SENTINEL", 1);
   std::vector<std::vector<std::string>> launches = waitForLaunches(before + 1);
-  while (!launches.empty() && launches.back()[0] == "tmqunnav.exe") launches.pop_back();
+  while (!launches.empty() && launches.back()[0] == programFile("tmqunnav")) launches.pop_back();
   return launches;
 }
 

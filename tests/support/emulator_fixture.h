@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
+#include "tests/support/registry_value.h"
 #include "tests/support/standin_fixture.h"
 
 namespace testsupport {
@@ -29,7 +28,7 @@ struct SessionStart {
 
 class EmulatorTest : public StandInTest {
  protected:
-  // Core settings 17=1 and 7=0, the install directory `suite` with suite\Emulator\lumsess.exe,
+  // Core settings 17=1 and 7=0, the install directory `suite` with the session program in suite/Emulator,
   // tmqad1.ini with [Defaults] ProfileType=1 and ProfileDirectory the folder `profiles`.
   void SetUp() override;
   void TearDown() override;
@@ -38,9 +37,9 @@ class EmulatorTest : public StandInTest {
   void setAdmin(const std::string& section, const char* key, const char* value);
   std::optional<std::string> recordedProfile(const std::string& systemName) const;
 
-  // The default value of an emulator registry key: `data` bytes of `type` (REG_SZ data should
+  // The default value of an emulator registry key: `data` bytes of `type` (text data should
   // hold its terminator). removeRegistryKey deletes the key.
-  static void setRegistryDefault(const char* keyPath, const std::string& data, DWORD type = REG_SZ);
+  static void setRegistryDefault(const char* keyPath, const std::string& data, uint32_t type = kRegistryText);
   static void removeRegistryKey(const char* keyPath);
   // The key without a default value.
   static void createRegistryKey(const char* keyPath);
@@ -65,9 +64,9 @@ class EmulatorTest : public StandInTest {
   std::vector<int> ordinalsOf(const std::string& library, const std::vector<int>& among = {}) const;
 
   std::string suiteFolder() const { return temp().file("suite"); }
-  std::string suiteEmulatorFolder() const { return temp().file("suite\\Emulator"); }
+  std::string suiteEmulatorFolder() const { return temp().file("suite/Emulator"); }
   std::string profileFolder() const { return temp().file("profiles"); }
-  std::string profilePath(const std::string& name) const { return profileFolder() + "\\" + name; }
+  std::string profilePath(const std::string& name) const { return joinPath(profileFolder(), name); }
   std::string adminIni() const { return temp().file("tmqad1.ini"); }
 
  private:

@@ -1,6 +1,6 @@
-// A full disk for tests under Wine: Wine's own private-profile writes report success on one, so
-// the module's own writes must find it. A 64 KiB tmpfs is mounted on a folder below /tmp through
-// /bin/sh (Wine starts Unix programs too); that needs root.
+// A full disk: a 64 KiB tmpfs mounted on a folder below /tmp, which needs root. Under Wine it is
+// mounted through /bin/sh (Wine starts Unix programs too); Wine's own private-profile writes
+// report success on one, so the module's own writes must find it.
 #pragma once
 
 #include <string>
@@ -20,7 +20,7 @@ class ScopedFullDisk {
 
   // False when the tmpfs could not be mounted (the test is then to be skipped).
   bool mounted() const { return mounted_; }
-  // The folder as Wine shows it (Z:\tmp\…).
+  // The folder as the module names it (under Wine Z:\tmp\…).
   const std::string& folder() const { return folder_; }
 
  private:

@@ -1,7 +1,5 @@
 #include "tests/support/standin_fixture.h"
 
-#include <windows.h>
-
 namespace testsupport {
 
 void StandInTest::SetUp() {
@@ -17,7 +15,7 @@ void StandInTest::SetUp() {
 }
 
 void StandInTest::setCore(const std::string& section, const std::string& key, const char* value) {
-  WritePrivateProfileStringA(section.c_str(), key.c_str(), value, coreIni().c_str());
+  setProfileValue(coreIni(), section, key.c_str(), value);
 }
 
 std::vector<std::string> StandInTest::calls(const std::string& library) const {

@@ -1,66 +1,21 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "platform/profile.h"
 
 namespace testsupport {
-namespace {
 
-void removeTree(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        removeTree(child);
-      } else {
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(path.c_str());
-}
-
-}  // namespace
-
-std::string executableFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string full(path);
-  return full.substr(0, full.find_last_of("\\/"));
-}
-
-TempDir::TempDir() {
-  char base[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, base);
-  static unsigned counter = 0;
-  // A name is taken only by a folder left from an earlier run; a few tries find a free one, and
-  // more fail only when folders cannot be created there at all.
-  constexpr int kAttempts = 100;
-  DWORD error = 0;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::ostringstream name;
-    name << base << "tmqtest-" << GetCurrentProcessId() << "-" << GetTickCount() << "-" << ++counter;
-    if (CreateDirectoryA(name.str().c_str(), nullptr)) {
-      path_ = name.str();
-      return;
-    }
-    error = GetLastError();
-  }
-  ADD_FAILURE() << "no temporary folder could be created in " << base << " (last error " << error << ")";
-}
-
-TempDir::~TempDir() {
-  if (!path_.empty()) removeTree(path_);
+std::string joinPath(const std::string& folder, const std::string& name) {
+  std::string path = folder + pathSeparator() + name;
+  for (size_t i = folder.size(); i < path.size(); ++i)
+    if (path[i] == '/') path[i] = pathSeparator();
+  return path;
 }
 
 void writeTextFile(const std::string& path, const std::string& content) {
@@ -80,12 +35,6 @@ std::string readTextFile(const std::string& path) {
   content << file.rdbuf();
   return content.str();
 }
-
-bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void makeFolder(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
-
-void removeFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;
@@ -110,25 +59,53 @@ std::vector<std::string> splitFields(const std::string& line) {
 }
 
 std::vector<std::string> waitForLines(const std::string& path, size_t count, int timeoutMilliseconds) {
-  const DWORD start = GetTickCount();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   std::vector<std::string> lines = readLines(path);
-  while (lines.size() < count && static_cast<int>(GetTickCount() - start) < timeoutMilliseconds) {
-    Sleep(20);
+  while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
+    sleepMilliseconds(20);
     lines = readLines(path);
   }
   return lines;
 }
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-  char buffer[32768];
-  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-  hadPrevious_ = length > 0 && length < sizeof buffer;
-  if (hadPrevious_) previous_.assign(buffer, length);
-  SetEnvironmentVariableA(name, value.c_str());
+void sleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+std::optional<std::string> profileValue(const std::string& file, const std::string& section, const std::string& key) {
+  static const char kMissing[] = "\x01<missing>";
+  char value[4096] = {};
+  platform::readProfileString(section.c_str(), key.c_str(), kMissing, value, sizeof value, file.c_str());
+  if (std::string(value) == kMissing) return std::nullopt;
+  return std::string(value);
 }
 
-ScopedEnvironment::~ScopedEnvironment() {
-  SetEnvironmentVariableA(name_.c_str(), hadPrevious_ ? previous_.c_str() : nullptr);
+// A section is removed here rather than by the platform: the POSIX engine refuses a null key.
+void setProfileValue(const std::string& file, const std::string& section, const char* key, const char* value) {
+  if (key != nullptr) {
+    platform::writeProfileString(section.c_str(), key, value, file.c_str());
+    return;
+  }
+  std::string kept;
+  bool inSection = false;
+  for (const std::string& line : readLines(file)) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line[first] == '[') {
+      const size_t end = line.find(']', first);
+      std::string name = line.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
+      inSection = name.size() == section.size() &&
+                  std::equal(name.begin(), name.end(), section.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                  });
+    }
+    if (!inSection) kept += line + "\r\n";
+  }
+  writeTextFile(file, kept);
 }
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
+    : name_(name), previous_(environmentValue(name)) {
+  setEnvironmentValue(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() { setEnvironmentValue(name_.c_str(), previous_ ? previous_->c_str() : nullptr); }
 
 }  // namespace testsupport

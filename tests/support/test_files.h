@@ -1,6 +1,9 @@
-// Files, folders, logs and environment for tests that drive the real module under Wine.
+// Files, folders, logs, profiles and environment for the tests that drive the real module and
+// its stand-ins, on both platforms. The backends (test_files_win.cc, test_files_posix.cc) hold
+// only what differs: folders, the environment, the separator and program names.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,15 @@ namespace testsupport {
 
 // The folder of the running test program (where the module and the stand-ins are built).
 std::string executableFolder();
+
+// The platform's path separator: '\' on Windows, '/' on POSIX.
+char pathSeparator();
+// `folder` and `name` joined by the separator; '/' inside `name` becomes the separator too, so
+// that tests spell relative paths once for both platforms.
+std::string joinPath(const std::string& folder, const std::string& name);
+// A program's file name from its stem: "lumsess.exe" on Windows, "lumsess" on POSIX, as the
+// stand-ins are built and as the launch records name them.
+std::string programFile(const std::string& stem);
 
 // A fresh folder under the temporary folder, removed with all it holds at destruction. When none
 // can be created after a bounded number of tries, the running test fails and path() is empty.
@@ -19,7 +31,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "\\" + name; }
+  // A path below the folder; `name` may hold '/' between its parts.
+  std::string file(const std::string& name) const { return joinPath(path_, name); }
 
  private:
   std::string path_;
@@ -31,8 +44,16 @@ std::string crlfLines(const std::vector<std::string>& lines);
 // The file's bytes, or "" when it cannot be read.
 std::string readTextFile(const std::string& path);
 bool fileExists(const std::string& path);
+bool isFolder(const std::string& path);
 void makeFolder(const std::string& path);
 void removeFile(const std::string& path);
+// Copies a file, executable bits included, replacing what is at `to`; false when it failed.
+bool copyFile(const std::string& from, const std::string& to);
+// The names in a folder, "." and ".." left out, sorted.
+std::vector<std::string> folderEntries(const std::string& folder);
+// Makes an empty file that the platform cannot start as a program although it looks like one
+// (on POSIX it is marked executable).
+void writeBrokenProgram(const std::string& path);
 
 // The file's lines without their CR LF; none when it is missing.
 std::vector<std::string> readLines(const std::string& path);
@@ -43,19 +64,31 @@ std::vector<std::string> splitFields(const std::string& line);
 // because each started program is a new Wine process, and a machine busy with other tests may
 // take long over a few dozen of them.
 std::vector<std::string> waitForLines(const std::string& path, size_t count, int timeoutMilliseconds = 45000);
+void sleepMilliseconds(int milliseconds);
 
-// Sets an environment variable for the life of the object, then restores it.
+// One key of an INI file through the platform's profile operations, or nothing when the file,
+// section or key is missing; and a write (a null value removes the key, a null key the section).
+std::optional<std::string> profileValue(const std::string& file, const std::string& section, const std::string& key);
+void setProfileValue(const std::string& file, const std::string& section, const char* key, const char* value);
+
+// Sets (or, with a null value, removes) an environment variable for the life of the object,
+// then restores it.
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(const char* name, const std::string& value);
+  ScopedEnvironment(const char* name, const char* value);
+  ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) {}
   ~ScopedEnvironment();
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
  private:
   std::string name_;
-  std::string previous_;
-  bool hadPrevious_;
+  std::optional<std::string> previous_;
 };
+
+// The variable's value, or nothing when it is not set.
+std::optional<std::string> environmentValue(const char* name);
+// Sets (a null value: removes) a variable for the rest of the process.
+void setEnvironmentValue(const char* name, const char* value);
 
 }  // namespace testsupport

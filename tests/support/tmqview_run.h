@@ -1,4 +1,4 @@
-// Running tmqview.exe from a test, as a person runs it from a console.
+// Running tmqview from a test, as a person runs it from a console.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ struct TmqviewRun {
   std::string errors;              // standard error
 };
 
-// Runs tmqview.exe (beside the test program) with `arguments` in the test's environment, waits
+// Runs tmqview (beside the test program) with `arguments` in the test's environment, waits
 // for it at most 30 s (ending it when it is still running then), and collects its exit code and
 // both streams.
 TmqviewRun runTmqview(const std::string& arguments);
