@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "module/tmquivw.h"
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string waitForWindow(const std::string& title) {
 
 // The arguments a process was started with.
 std::vector<std::string> commandLineOf(const std::string& pid) {
-  const std::string bytes = testsupport::readFile("/proc/" + pid + "/cmdline");
+  const std::string bytes = testsupport::readTextFile("/proc/" + pid + "/cmdline");
   std::vector<std::string> arguments;
   for (size_t at = 0; at < bytes.size();) {
     const size_t end = bytes.find('\0', at);
@@ -103,9 +103,9 @@ class ZenityDialog : public ::testing::Test {
     // The core stand-in's defaults: the message module is read beside the shared object.
     unsetenv("TMQCORE_INI");
     program_ = folder_.file("payroll.exe");
-    testsupport::writeFile(program_, "MZ");
+    testsupport::writeTextFile(program_, "MZ");
   }
-  testsupport::PosixTempDir folder_;
+  testsupport::TempDir folder_;
   std::string program_;
 };
 

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct DefEntry {
 
 // The EXPORTS of a .def file: "name @number [NONAME] [DATA]", comments after ";".
 std::vector<DefEntry> defExports(const std::string& path) {
-  std::istringstream text(testsupport::readFile(path));
+  std::istringstream text(testsupport::readTextFile(path));
   std::vector<DefEntry> entries;
   bool inExports = false;
   const std::regex exportLine(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s+@[0-9]+((\s+(NONAME|DATA))*)\s*$)");
@@ -124,7 +124,7 @@ void PrintTo(const Library& library, std::ostream* out) { *out << library.def; }
 class ElfExports : public ::testing::TestWithParam<Library> {
  protected:
   void SetUp() override {
-    object_ = readSharedObject(testsupport::readFile(GetParam().file));
+    object_ = readSharedObject(testsupport::readTextFile(GetParam().file));
     ASSERT_FALSE(object_.symbols.empty()) << "no dynamic symbols read from " << GetParam().file;
   }
   SharedObject object_;
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ElfExports,
 class ModuleElf : public ::testing::Test {
  protected:
   void SetUp() override {
-    object_ = readSharedObject(testsupport::readFile(TMQ_MODULE_FILE));
+    object_ = readSharedObject(testsupport::readTextFile(TMQ_MODULE_FILE));
     ASSERT_FALSE(object_.symbols.empty()) << "no dynamic symbols read from " << TMQ_MODULE_FILE;
   }
   SharedObject object_;

@@ -16,7 +16,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(FilesPosix, NewFileIsCreatedExclusivelyAndWrittenWhole) {
     EXPECT_EQ(moved.close(), 0u);
     EXPECT_EQ(moved.close(), 0u) << "a second close";
   }
-  EXPECT_EQ(testsupport::readFile(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n");
+  EXPECT_EQ(testsupport::readTextFile(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n");
 
   struct Case {
     std::string path;
@@ -105,7 +105,7 @@ TEST_F(FilesPosix, NewFileIsCreatedExclusivelyAndWrittenWhole) {
     EXPECT_FALSE(file.isDiskFile()) << c.path;
   }
   EXPECT_FALSE(fs::exists(path("nothing"))) << "created through the link";
-  EXPECT_EQ(testsupport::readFile(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n")
+  EXPECT_EQ(testsupport::readTextFile(path("new.kvl")), "[QRDALSYSTEM]\r\nSystemName=A\r\n")
       << "a refused claim changed the file";
 
   // A device opens, but is no file on disk.
@@ -140,7 +140,7 @@ TEST_F(FilesPosix, RemovesFilesOnly) {
 TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   fs::permissions(path("file.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(platform::copyFileNoReplace(path("file.txt").c_str(), path("copy.ws").c_str()), 0u);
-  EXPECT_EQ(testsupport::readFile(path("copy.ws")), "contents");
+  EXPECT_EQ(testsupport::readTextFile(path("copy.ws")), "contents");
   EXPECT_EQ(fs::status(path("copy.ws")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -161,7 +161,7 @@ TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   };
   for (const Case& c : refused)
     EXPECT_EQ(platform::copyFileNoReplace(c.from.c_str(), c.to.c_str()), c.error) << c.from << " -> " << c.to;
-  EXPECT_EQ(testsupport::readFile(path("taken.ws")), "mine");
+  EXPECT_EQ(testsupport::readTextFile(path("taken.ws")), "mine");
   EXPECT_FALSE(fs::exists(path("new.ws")));
   // Nothing of the copies under way is left beside them.
   std::vector<std::string> names;

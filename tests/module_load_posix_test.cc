@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ bool loadAndUnload() {
 }
 
 TEST(ModuleLoadPosix, ThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleStillWorks) {
-  testsupport::PosixTempDir folder;
+  testsupport::TempDir folder;
   const std::string core = folder.file("tmqcore.ini");
-  testsupport::writeFile(core, "[Settings]\r\n7=1\r\n17=1\r\n");
+  testsupport::writeTextFile(core, "[Settings]\r\n7=1\r\n17=1\r\n");
   ASSERT_EQ(setenv("TMQCORE_INI", core.c_str(), 1), 0);
 
   // The first cycles set up what the loader and the C library keep for the process.
@@ -59,20 +59,20 @@ TEST(ModuleLoadPosix, ThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleStill
   ASSERT_NE(isOption7Enabled, nullptr);
   ASSERT_NE(createSystemShortcut, nullptr);
   EXPECT_EQ(isOption7Enabled(), 1);
-  testsupport::writeFile(core, "[Settings]\r\n7=0\r\n");
+  testsupport::writeTextFile(core, "[Settings]\r\n7=0\r\n");
   EXPECT_EQ(isOption7Enabled(), 0);
 
   const std::string desktop = folder.file("Desktop");
   std::filesystem::create_directory(desktop);
   std::filesystem::create_directory(folder.file("config"));
-  testsupport::writeFile(folder.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+  testsupport::writeTextFile(folder.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
   ASSERT_EQ(setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1), 0);
   char name[64];
   char path[260];
   EXPECT_EQ(createSystemShortcut("Cycle", "ENV1", "SYS1", 3, "", "", 0, "", name, path), 0u);
   EXPECT_STREQ(name, "Cycle");
   EXPECT_EQ(std::string(path), desktop + "/Cycle.KVL");
-  const std::string written = testsupport::readFile(desktop + "/Cycle.KVL");
+  const std::string written = testsupport::readTextFile(desktop + "/Cycle.KVL");
   EXPECT_NE(written.find("SystemName=SYS1"), std::string::npos) << written;
   EXPECT_NE(written.find("DefaultView=3"), std::string::npos) << written;
   EXPECT_EQ(dlclose(module), 0);

@@ -11,7 +11,7 @@
 
 #include "module/tmquivw.h"
 #include "shortcut/pi_ui_kvl.h"
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ class ModulePosixSmoke : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
     const std::string core = folder_.file("tmqcore.ini");
-    testsupport::writeFile(core, "[Directories]\r\nInstall=" + std::string(TMQ_BIN_DIR) +
+    testsupport::writeTextFile(core, "[Directories]\r\nInstall=" + std::string(TMQ_BIN_DIR) +
                                      "\r\n[Trace]\r\nFile=" + folder_.file("trace.log") + "\r\n");
     ASSERT_EQ(setenv("TMQCORE_INI", core.c_str(), 1), 0);
     ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", folder_.file("launch.log").c_str(), 1), 0);
   }
-  testsupport::PosixTempDir folder_;
+  testsupport::TempDir folder_;
 };
 
 TEST_F(ModulePosixSmoke, StartNvgStartsTheNavigatorInTheInstallDirectoryWithTheSystemName) {
@@ -56,10 +56,10 @@ TEST_F(ModulePosixSmoke, StartLmrTermStartsTheSessionProgramFromTheEmulatorFolde
                                std::filesystem::copy_options::overwrite_existing);
     const std::string launches = folder_.file(std::string(c.install) + ".log");
     ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", launches.c_str(), 1), 0);
-    testsupport::writeFile(folder_.file("tmqcore.ini"),
+    testsupport::writeTextFile(folder_.file("tmqcore.ini"),
                            "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + install + "\r\n");
     const std::string profile = folder_.file("given.ws");
-    testsupport::writeFile(profile, "[TelnetT7K]\r\nHostName=host1\r\n");
+    testsupport::writeTextFile(profile, "[TelnetT7K]\r\nHostName=host1\r\n");
 
     EXPECT_EQ(startLmrTerm("SYS1", profile.c_str(), 1), 0);
     const std::vector<std::string> lines = testsupport::waitForLines(launches, 1);
@@ -76,7 +76,7 @@ TEST_F(ModulePosixSmoke, CreateSystemShortcutWritesOnTheXdgDesktopAndLoadGivesTh
   const std::string desktop = folder_.file("Bureau");
   std::filesystem::create_directories(desktop);
   std::filesystem::create_directories(folder_.file("config"));
-  testsupport::writeFile(folder_.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+  testsupport::writeTextFile(folder_.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
   ASSERT_EQ(setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1), 0);
   char name[64];
   char path[260];

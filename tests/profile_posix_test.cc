@@ -23,7 +23,7 @@
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "tests/support/ini_cases.h"
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ class ProfilePosix : public ::testing::Test {
 
 TEST_F(ProfilePosix, AWriteReplacesTheFileInOneStepKeepingItsPermissions) {
   const std::string path = file("kept.ini");
-  testsupport::writeFile(path, "[S]\r\nk=1\r\n");
+  testsupport::writeTextFile(path, "[S]\r\nk=1\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0604), 0);
   struct stat before;
   ASSERT_EQ(stat(path.c_str(), &before), 0);
@@ -87,7 +87,7 @@ TEST_F(ProfilePosix, AWriteReplacesTheFileInOneStepKeepingItsPermissions) {
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
   EXPECT_EQ(after.st_mode & 07777, 0604u);
-  EXPECT_EQ(testsupport::readFile(path), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(testsupport::readTextFile(path), "[S]\r\nk=2\r\n");
   EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"kept.ini"});
 }
 
@@ -105,7 +105,7 @@ TEST_F(ProfilePosix, ANewFileGetsThePermissionsOfTheUmask) {
 TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
   const std::string target = file("target.ini");
   const std::string link = file("link.ini");
-  testsupport::writeFile(target, "[S]\r\nk=1\r\n");
+  testsupport::writeTextFile(target, "[S]\r\nk=1\r\n");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
 
   ASSERT_TRUE(platform::writeProfileString("S", "k", "2", link.c_str()));
@@ -113,7 +113,7 @@ TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
   struct stat status;
   ASSERT_EQ(lstat(link.c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced by a file";
-  EXPECT_EQ(testsupport::readFile(target), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(testsupport::readTextFile(target), "[S]\r\nk=2\r\n");
 }
 
 TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
@@ -130,7 +130,7 @@ TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
 TEST_F(ProfilePosix, AFailedWriteGivesTheWindowsNumberAndLeavesTheFile) {
   const std::string existing = file("existing.ini");
   const std::string content = "[S]\r\nk=1\r\n";
-  testsupport::writeFile(existing, content);
+  testsupport::writeTextFile(existing, content);
   fs::create_directory(file("folder.ini"));
   const std::string longPath = folder_ + "/" + std::string(270, 'n') + ".ini";
 
@@ -154,7 +154,7 @@ TEST_F(ProfilePosix, AFailedWriteGivesTheWindowsNumberAndLeavesTheFile) {
         << c.what;
     EXPECT_EQ(platform::lastErrorCode(), c.error) << c.what;
   }
-  EXPECT_EQ(testsupport::readFile(existing), content);
+  EXPECT_EQ(testsupport::readTextFile(existing), content);
   EXPECT_FALSE(fs::exists(file("missing")));
 }
 
@@ -162,13 +162,13 @@ TEST_F(ProfilePosix, AReadOnlyFileSystemGivesAccessDenied) {
   const std::string disk = mountSmallDisk("readonly", 64);
   if (disk.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
   const std::string path = disk + "/p.ini";
-  testsupport::writeFile(path, "[S]\r\nk=1\r\n");
+  testsupport::writeTextFile(path, "[S]\r\nk=1\r\n");
   ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
 
   platform::setLastErrorCode(0xdeadbeef);
   EXPECT_FALSE(platform::writeProfileString("S", "k", "2", path.c_str()));
   EXPECT_EQ(platform::lastErrorCode(), platform::kErrorAccessDenied);
-  EXPECT_EQ(testsupport::readFile(path), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(testsupport::readTextFile(path), "[S]\r\nk=1\r\n");
 }
 
 TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
@@ -176,8 +176,8 @@ TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
   if (disk.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
   const std::string path = disk + "/p.ini";
   const std::string content = "[S]\r\nk=" + std::string(20000, 'o') + "\r\nother=kept\r\n";
-  testsupport::writeFile(path, content);
-  ASSERT_EQ(testsupport::readFile(path), content);
+  testsupport::writeTextFile(path, content);
+  ASSERT_EQ(testsupport::readTextFile(path), content);
   // Fill what is left, so that no second copy of the file fits.
   {
     std::ofstream filler(disk + "/filler", std::ios::binary);
@@ -189,13 +189,13 @@ TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
   platform::setLastErrorCode(0xdeadbeef);
   EXPECT_FALSE(platform::writeProfileString("S", "k", "new", path.c_str()));
   EXPECT_EQ(platform::lastErrorCode(), platform::kErrorDiskFull);
-  EXPECT_EQ(testsupport::readFile(path), content);
+  EXPECT_EQ(testsupport::readTextFile(path), content);
   EXPECT_EQ(entriesOf(disk), (std::vector<std::string>{"filler", "p.ini"})) << "a new file was left behind";
 }
 
 TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
   const std::string path = file("shared.ini");
-  testsupport::writeFile(path, "[Keep]\r\nfirst=1\r\n");
+  testsupport::writeTextFile(path, "[Keep]\r\nfirst=1\r\n");
   constexpr int kWriters = 8;
   constexpr int kKeysEach = 40;
   std::vector<pid_t> writers;
@@ -246,13 +246,13 @@ std::string stateOf(const std::string& path) {
   std::error_code error;
   if (fs::is_directory(path, error)) return "<a folder>";
   if (!fs::exists(path, error)) return "<none>";
-  return testsupport::readFile(path);
+  return testsupport::readTextFile(path);
 }
 
 std::string placeCase(const IniCase& c, const std::string& folder) {
   const std::string file =
       (c.start == IniCase::Start::kMissingFolder ? folder + "/missing" : folder) + "/" + c.name + ".ini";
-  if (c.start == IniCase::Start::kFile) testsupport::writeFile(file, c.content);
+  if (c.start == IniCase::Start::kFile) testsupport::writeTextFile(file, c.content);
   if (c.start == IniCase::Start::kFolder) fs::create_directory(file);
   return file;
 }
@@ -336,15 +336,15 @@ TEST_F(ProfilePosix, ABatchWriteIsAllOrNothing) {
       {"a null value in the middle", {{"k", "2"}, {"new", nullptr}, {"other", "x"}}},
   };
   for (const auto& batch : refused) {
-    testsupport::writeFile(path, original);
+    testsupport::writeTextFile(path, original);
     platform::setLastErrorCode(0xdeadbeef);
     EXPECT_FALSE(platform::writeProfileStrings("S", batch.writes, 3, path.c_str())) << batch.why;
     EXPECT_EQ(platform::lastErrorCode(), platform::kErrorInvalidParameter) << batch.why;
-    EXPECT_EQ(testsupport::readFile(path), original) << batch.why;
+    EXPECT_EQ(testsupport::readTextFile(path), original) << batch.why;
   }
   const platform::ProfileWrite accepted[] = {{"k", "2"}, {"new", "v"}, {"K", "3"}};
   ASSERT_TRUE(platform::writeProfileStrings("s", accepted, 3, path.c_str()));
-  EXPECT_EQ(testsupport::readFile(path), "[S]\r\nk=3\r\nnew=v\r\n");
+  EXPECT_EQ(testsupport::readTextFile(path), "[S]\r\nk=3\r\nnew=v\r\n");
   EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"batch.ini"});
 }
 

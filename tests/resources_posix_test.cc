@@ -16,7 +16,7 @@
 
 #include "platform/resources.h"
 #include "platform/string_resources.h"
-#include "tests/support/posix_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ const std::string kBuiltModule = TMQ_WINDOWS_BUILD_DIR "/bin/TMQCOMSG.DLL";
 // Every start of the built message module: a string is found whole or not at all, and a file
 // cut inside its headers does not load.
 TEST(StringResources, EveryTruncationOfTheBuiltModule) {
-  const std::string full = testsupport::readFile(kBuiltModule);
+  const std::string full = testsupport::readTextFile(kBuiltModule);
   ASSERT_GT(full.size(), 0u) << "the product build makes " << kBuiltModule;
   std::map<uint32_t, std::string> whole;
   for (uint32_t id = 1300; id <= 1304; ++id) {
