@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rounds.h"
 #include "module/tmquivw.h"
 
 namespace {
@@ -37,38 +38,16 @@ double timePerCall(const std::function<void()>& call, int iterations) {
   return (nowMicroseconds() - start) / iterations;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+bench::RoundSettings roundSettings;
 
-int rounds = 7;
-constexpr double kBatchMicroseconds = 40000;
-
-// One table row: the medians per call of the rounds (each one batch of about 40 ms, the two
-// sides' order alternating), and the ratio module/floor as its minimum and median.
+// One table row: the medians per call of the rounds, and the ratio module/floor as its minimum
+// and median.
 void printRow(const std::string& name, const std::function<void()>& module, const std::function<void()>& floor) {
-  timePerCall(module, 2);
-  timePerCall(floor, 2);
-  const double once = std::max(timePerCall(module, 3), 1.0);
-  const int iterations = std::clamp(static_cast<int>(kBatchMicroseconds / once), 3, 2000);
-  std::vector<double> moduleTimes, floorTimes, ratios;
-  for (int round = 0; round < rounds; ++round) {
-    double moduleTime, floorTime;
-    if (round % 2) {
-      floorTime = timePerCall(floor, iterations);
-      moduleTime = timePerCall(module, iterations);
-    } else {
-      moduleTime = timePerCall(module, iterations);
-      floorTime = timePerCall(floor, iterations);
-    }
-    moduleTimes.push_back(moduleTime);
-    floorTimes.push_back(floorTime);
-    ratios.push_back(moduleTime / floorTime);
-  }
-  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |\n", name.c_str(), median(moduleTimes), median(floorTimes),
-              *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+  const bench::RoundResult result =
+      bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
+                       [&](int iterations) { return timePerCall(floor, iterations); }, roundSettings);
+  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |\n", name.c_str(), result.moduleMicroseconds,
+              result.floorMicroseconds, result.ratioMin, result.ratioMedian);
   std::fflush(stdout);
 }
 
@@ -122,7 +101,7 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
+      roundSettings.rounds = std::max(1, std::atoi(argv[++i]));
     } else {
       std::fprintf(stderr, "usage: tmquivw_bench_linux [--rounds N]\n");
       return 2;
@@ -137,7 +116,7 @@ int main(int argc, char** argv) {
   std::printf(
       "Linux: load and save of a shortcut file that holds other lines too (%d rounds)\n\n"
       "| other lines | module us | floor us | ratio min | ratio median |\n|---|---:|---:|---:|---:|\n",
-      rounds);
+      roundSettings.rounds);
   int failures = 0;
   for (int lines : {0, 100, 1000, 10000}) {
     std::string text = "[Other]\r\n";

@@ -18,6 +18,7 @@
 
 #include "bench/floors.h"
 #include "bench/import_hooks.h"
+#include "bench/rounds.h"
 #include "module/tmquivw.h"
 #include "suite/emulator_product.h"
 
@@ -159,12 +160,6 @@ double timePerCall(const Side& side, int iterations) {
   return static_cast<double>(total) / perMicrosecond / iterations;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 struct Comparison {
   double moduleMicroseconds;
   double floorMicroseconds;
@@ -175,8 +170,7 @@ struct Comparison {
 };
 
 bench::CallCounter* counter = nullptr;
-int rounds = 7;
-double batchMicroseconds = 40000;
+bench::RoundSettings roundSettings;
 
 bench::CallCounts countCalls(const Side& side) {
   counter->start();
@@ -187,33 +181,13 @@ bench::CallCounts countCalls(const Side& side) {
 }
 
 Comparison compare(const Side& module, const Side& floor, int maxIterations = 2000) {
-  Comparison result{};
-  // Warm both (first-use costs: caches, lazily loaded libraries), then size the batches.
-  timePerCall(module, 2);
-  timePerCall(floor, 2);
-  const double once = std::max(timePerCall(module, 3), 1.0);
-  const int iterations = std::clamp(static_cast<int>(batchMicroseconds / once), 3, maxIterations);
-  std::vector<double> moduleTimes, floorTimes, ratios;
-  for (int round = 0; round < rounds; ++round) {
-    double moduleTime, floorTime;
-    if (round % 2) {
-      floorTime = timePerCall(floor, iterations);
-      moduleTime = timePerCall(module, iterations);
-    } else {
-      moduleTime = timePerCall(module, iterations);
-      floorTime = timePerCall(floor, iterations);
-    }
-    moduleTimes.push_back(moduleTime);
-    floorTimes.push_back(floorTime);
-    ratios.push_back(moduleTime / floorTime);
-  }
-  result.moduleMicroseconds = median(moduleTimes);
-  result.floorMicroseconds = median(floorTimes);
-  result.ratioMin = *std::min_element(ratios.begin(), ratios.end());
-  result.ratioMedian = median(ratios);
-  result.moduleCalls = countCalls(module);
-  result.floorCalls = countCalls(floor);
-  return result;
+  bench::RoundSettings settings = roundSettings;
+  settings.maxIterations = maxIterations;
+  const bench::RoundResult rounds = bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
+                                                     [&](int iterations) { return timePerCall(floor, iterations); },
+                                                     settings);
+  return {rounds.moduleMicroseconds, rounds.floorMicroseconds, rounds.ratioMin, rounds.ratioMedian,
+          countCalls(module), countCalls(floor)};
 }
 
 std::vector<std::string> callDetails;
@@ -429,10 +403,9 @@ void exportTable(const World& world) {
 
 void realStartTable(const World& world) {
   useStubStarts(false);
-  const int savedRounds = rounds;
-  const double savedBatch = batchMicroseconds;
-  rounds = 3;
-  batchMicroseconds = 1;  // a few starts per round
+  const bench::RoundSettings saved = roundSettings;
+  roundSettings.rounds = 3;
+  roundSettings.batchMicroseconds = 1;  // a few starts per round
   world.useCore(world.coreSuite);
   printHeader("The launches with real program starts", "export");
   const std::string profile = world.profiles + "\\mine.ws";
@@ -442,8 +415,7 @@ void realStartTable(const World& world) {
   printRow("startLmrTerm caller's profile", compare({[&] { startLmrTerm(kSystem, profile.c_str(), 0); }},
                                                     {[&] { floors::startLmrTerm(kSystem, profile.c_str(), 0); }}, 3));
   callDetails.clear();
-  rounds = savedRounds;
-  batchMicroseconds = savedBatch;
+  roundSettings = saved;
   useStubStarts(true);
 }
 
@@ -549,7 +521,7 @@ void loadTable(const World& world) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--rounds") == 0) roundSettings.rounds = std::max(1, std::atoi(argv[i + 1]));
   const World world = makeWorld();
   world.useCore(world.coreSuite);
   world.useAdmin(world.adminRecorded);
@@ -571,7 +543,7 @@ int main(int argc, char** argv) {
   std::printf(
       "tmquivw bench: %d rounds; times are medians of the rounds, per call, in microseconds; calls are\n"
       "the platform operations and the core and administration entries that one call makes.\n",
-      rounds);
+      roundSettings.rounds);
   exportTable(world);
   shortcutGrowth(world);
   fileGrowth(world);
