@@ -15,6 +15,8 @@ major=${version%%.*}
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/package_checks.sh
+source "$source/tests/package_checks.sh"
 
 runtime_files="lib/libtmquivw.so.$major
 lib/libtmquivw.so.$version
@@ -68,28 +70,13 @@ build_example() {
 # The example with the installed stand-ins on the library path, on an XDG desktop of its own;
 # the launch log shows the navigator's start from the stand-ins' folder.
 run_example() {
-  local program=$1 library_path=$2 desktop=$work/Desktop output expected
+  local program=$1 library_path=$2 desktop=$work/Desktop output
   mkdir -p "$desktop" "$work/config"
   echo "XDG_DESKTOP_DIR=\"$desktop\"" >"$work/config/user-dirs.dirs"
   output=$(env -u TMQCORE_INI XDG_CONFIG_HOME="$work/config" TMQ_LAUNCH_LOG="$work/launch.log" \
     LD_LIBRARY_PATH="$library_path" "$program" "$work/record.KVL" SYSA </dev/null) ||
     fail "the example failed: $output"
-  expected="save: 0
-load: 0
-loaded: environment=PROD system=SYSA view=2 command=tmqprobe.exe /system=%[Ss]
-createSystemShortcut: 0 name=SYSA path=$desktop/SYSA.KVL
-startNvg: 0"
-  [ "$output" = "$expected" ] || fail "the example printed
-$output
-and not
-$expected"
-  grep -q '^SystemName=SYSA' "$desktop/SYSA.KVL" || fail "no shortcut for SYSA on the desktop"
-  for _ in $(seq 100); do
-    [ -s "$work/launch.log" ] && break
-    sleep 0.1
-  done
-  grep -q "^tmqunnav.*/s=SYSA" "$work/launch.log" 2>/dev/null ||
-    fail "the navigator was not started for SYSA: $(cat "$work/launch.log" 2>/dev/null)"
+  check_example_run "$output" "$desktop/SYSA.KVL" "$desktop" "$work/launch.log" tmqunnav
 }
 
 # Without the administration library the loader refuses the program before its first line.

@@ -14,6 +14,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/package_checks.sh
+source "$source/tests/package_checks.sh"
 win() { winepath -w "$1" 2>/dev/null; }
 
 expected_files="CHANGELOG.md
@@ -107,7 +109,7 @@ ROWS
 # The example with the stand-ins beside it, on a desktop of its own; the launch log shows the
 # navigator's start.
 run_example() {
-  local prefix=$1 run=$work/caller desktop=$work/desktop output expected
+  local prefix=$1 run=$work/caller desktop=$work/desktop output
   cp "$prefix"/standins/* "$run/"
   mkdir -p "$desktop"
   set_desktop "$(win "$desktop")"
@@ -116,22 +118,7 @@ run_example() {
   output=$(cd "$run" && wine caller.exe "$(win "$work")\\record.KVL" SYSA </dev/null | tr -d '\r') ||
     fail "the example failed: $output"
   restore_desktop
-  expected="save: 0
-load: 0
-loaded: environment=PROD system=SYSA view=2 command=tmqprobe.exe /system=%[Ss]
-createSystemShortcut: 0 name=SYSA path=$(win "$desktop")\\SYSA.KVL
-startNvg: 0"
-  [ "$output" = "$expected" ] || fail "the example printed
-$output
-and not
-$expected"
-  grep -q '^SystemName=SYSA' "$desktop/SYSA.KVL" || fail "no shortcut for SYSA on the desktop"
-  for _ in $(seq 100); do
-    [ -s "$work/launch.log" ] && break
-    sleep 0.1
-  done
-  grep -q "^tmqunnav.exe.*/s=SYSA" "$work/launch.log" 2>/dev/null ||
-    fail "the navigator was not started for SYSA: $(cat "$work/launch.log" 2>/dev/null)"
+  check_example_run "$output" "$(win "$desktop")\\SYSA.KVL" "$desktop" "$work/launch.log" tmqunnav.exe
 }
 
 # Without the administration library beside the module, the loader refuses the program before
