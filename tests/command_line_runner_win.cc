@@ -1,5 +1,5 @@
 // Splits each command line of tests/data/command_line_cases.txt with CommandLineToArgvW and
-// prints the arguments, one case a line, for the linux build's command_line_test to compare
+// prints the arguments, one case a line, for the linux build's command_line_posix_test to compare
 // with platform::splitCommandLine.
 //
 //   command_line_runner_win CASES OUTPUT

@@ -2,8 +2,8 @@
 # It mounts small tmpfs disks (full, read-only) when it may, and starts writers with fork.
 tmq_add_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(profile_posix_test PRIVATE TMQ_INI_CASES="${TMQ_INI_CASES}")
-tmq_add_test(command_line_test SOURCES command_line_test.cc LIBRARIES tmq_platform)
-target_compile_definitions(command_line_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
+tmq_add_test(command_line_posix_test SOURCES command_line_posix_test.cc LIBRARIES tmq_platform)
+target_compile_definitions(command_line_posix_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
   TMQ_COMMAND_LINE_WINDOWS_RESULTS="${TMQ_WINDOWS_BUILD_DIR}/artifacts/command_line_windows.txt")
 # It reads the message module that the product build makes, the same file LoadStringA reads.
 tmq_add_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
@@ -20,14 +20,14 @@ tmq_add_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES 
 tmq_add_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
 # It reads the built shared objects' dynamic symbols and compares them with the .def files.
-tmq_add_test(elf_exports_test SOURCES elf_exports_test.cc)
-target_compile_definitions(elf_exports_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
+tmq_add_test(elf_exports_posix_test SOURCES elf_exports_posix_test.cc)
+target_compile_definitions(elf_exports_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
   TMQ_CORE_FILE="$<TARGET_FILE:tmqcore>" TMQ_ADMINISTRATION_FILE="$<TARGET_FILE:tmqad1>"
   TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(elf_exports_test tmquivw tmqcore tmqad1)
+add_dependencies(elf_exports_posix_test tmquivw tmqcore tmqad1)
 # The linux-asan preset: the sanitizers' runtime then supplies names the module needs.
 if(TMQ_SANITIZED)
-  target_compile_definitions(elf_exports_test PRIVATE TMQ_SANITIZED=1)
+  target_compile_definitions(elf_exports_posix_test PRIVATE TMQ_SANITIZED=1)
 endif()
 # It loads and unloads the built libtmquivw.so (with the stand-ins beside it) a thousand times.
 tmq_add_test(module_load_posix_test SOURCES module_load_posix_test.cc)
