@@ -25,8 +25,7 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
   started_ = true;
 }
 
-StartedProgram::StartedProgram(StartedProgram&& other) noexcept
-    : started_(other.started_), process_(other.process_) {
+StartedProgram::StartedProgram(StartedProgram&& other) noexcept : started_(other.started_), process_(other.process_) {
   other.started_ = false;
 }
 
