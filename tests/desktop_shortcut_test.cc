@@ -1,79 +1,27 @@
-// createSystemShortcut through its ordinal, with the per-user "Shell Folders" desktop pointed at
-// a folder of the test's own: the name search and claim, the refused names and lengths, the file
+// createSystemShortcut through the module's export, with the current user's desktop pointed at a
+// folder of the test's own: the name search and claim, the refused names and lengths, the file
 // it writes, and callers creating shortcuts under one name at the same time.
 #include <atomic>
-#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "module/tmquivw.h"
+#include "platform/errors.h"
+#include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/pattern_buffer.h"
-#include "tests/support/registry_value.h"
-#include "tests/support/standin_fixture.h"
+#include "tests/support/started_program.h"
 
 namespace {
 
-using testsupport::crlfLines;
 using testsupport::PatternBuffer;
 using testsupport::readTextFile;
-using testsupport::ScopedRegistryValue;
-
-constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-std::string shortcutFile(const std::string& environment, const std::string& system, const std::string& view,
-                         const std::string& command, const std::string& menu, const std::string& profile) {
-  return crlfLines({"[QRDALSYSTEM]", "QRDALENV=" + environment, "SystemName=" + system, "DefaultView=" + view,
-                    "OtherViewCmd=" + command, "OtherViewMenu=" + menu, "T7KProfile=" + profile});
-}
-
-class DesktopShortcut : public testsupport::StandInTest {
- protected:
-  void SetUp() override {
-    StandInTest::SetUp();
-    desktop_ = temp().file("Desktop");
-    testsupport::makeFolder(desktop_);
-    pointDesktopAt(desktop_);
-  }
-
-  void pointDesktopAt(const std::string& folder) {
-    desktopValue_.reset();
-    desktopValue_.reset(
-        new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop", ScopedRegistryValue::text(folder)));
-  }
-  void removeDesktopValue() {
-    desktopValue_.reset();
-    desktopValue_.reset(new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop"));
-  }
-
-  // Creates with typical values; the result.
-  uint32_t create(const char* name, char* nameOut, char* pathOut) {
-    return createSystemShortcut(name, "ENV", "SYS1", 3, "cmd", "menu", 0, "prof", nameOut, pathOut);
-  }
-
-  std::string onDesktop(const std::string& name) const { return desktop_ + "\\" + name; }
-
-  // The names in the desktop folder, sorted.
-  std::set<std::string> desktopEntries() const {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((desktop_ + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::string name = found.cFileName;
-      if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-  }
-
-  std::string desktop_;
-  std::unique_ptr<ScopedRegistryValue> desktopValue_;
-};
+using testsupport::shortcutFile;
+using DesktopShortcut = testsupport::DesktopShortcutTest;
 
 TEST_F(DesktopShortcut, FreeNameGivesTheNameItselfAndAFileWithAllSixKeys) {
   PatternBuffer name, path;
@@ -84,7 +32,7 @@ TEST_F(DesktopShortcut, FreeNameGivesTheNameItselfAndAFileWithAllSixKeys) {
   EXPECT_EQ(path.text(), onDesktop("DEMO1.KVL"));
   EXPECT_EQ(readTextFile(onDesktop("DEMO1.KVL")),
             shortcutFile("PROD", "SYS1", "12", "prog.exe /s=%[Ss]", "My view", "C:\\PROFILES\\AB-Z\xe9.WS"));
-  EXPECT_EQ(desktopEntries(), (std::set<std::string>{"DEMO1.KVL"}));
+  EXPECT_EQ(desktopEntries(), (std::vector<std::string>{"DEMO1.KVL"}));
   EXPECT_EQ(calls("tmqcore").front(), "tmqcore\t1941\t4001\t1");
 }
 
@@ -118,7 +66,8 @@ TEST_F(DesktopShortcut, TheFirstFreeCandidateIsTakenAndFilesOrFoldersCountAsTake
   const SearchCase cases[] = {
       {"nothing there", {}, {}, "S"},
       {"the plain name taken", {"S.KVL"}, {}, "S (2)"},
-      {"in any case", {"s.kvl"}, {}, "S (2)"},
+      // Taken as the file system names files: in any case where it ignores case.
+      {"in another case", {"s.kvl"}, {}, testsupport::fileNamesIgnoreCase() ? "S (2)" : "S"},
       {"a gap at 2", {"S.KVL", "S (3).KVL"}, {}, "S (2)"},
       {"up to 98 taken", numbered(2, 98), {}, "S (99)"},
       {"a folder in the way", {}, {"S.KVL"}, "S (2)"},
@@ -154,7 +103,7 @@ TEST_F(DesktopShortcut, AllNinetyNineTakenGivesOneAndWritesNothing) {
 
 TEST_F(DesktopShortcut, NotAvailableGivesOneBeforeTheDesktopIsRead) {
   setCore("Availability", "4001", "0");
-  removeDesktopValue();  // a desktop read would give 2
+  removeDesktop();  // a desktop read would give 2
   for (const char* name : {"S", "", "NUL"}) {
     PatternBuffer nameOut, path;
     EXPECT_EQ(create(name, nameOut.bytes, path.bytes), 1u) << name;
@@ -165,79 +114,36 @@ TEST_F(DesktopShortcut, NotAvailableGivesOneBeforeTheDesktopIsRead) {
   EXPECT_EQ(calls("tmqcore").back(), "tmqcore\t1941\t4001\t0");
 }
 
-// The "Desktop" value counts only as a text (REG_SZ, or REG_EXPAND_SZ expanded) that is an
-// absolute path of at most 255 characters; anything else is no desktop.
-TEST_F(DesktopShortcut, NoUsableDesktopValueGivesTwo) {
-  const std::string tooLong = "C:\\" + std::string(253, 'd');  // 256 characters, 257 bytes with its terminator
+// No desktop recorded, an empty one or a relative folder is no desktop: nothing is written and
+// name out and path out stay as they were (desktop_shortcut_win_test holds the registry value's
+// types, expansion and Windows path forms).
+TEST_F(DesktopShortcut, NoUsableDesktopGivesTwo) {
   const struct {
     const char* description;
-    std::string data;
-    DWORD type;  // REG_NONE: no value at all
-  } cases[] = {
-      {"no value", "", REG_NONE},
-      {"too long", ScopedRegistryValue::text(tooLong), REG_SZ},
-      {"empty", ScopedRegistryValue::text(""), REG_SZ},
-      {"256 bytes without a terminator", tooLong, REG_BINARY},
-      {"a number", std::string("\x41\0\0\0", 4), REG_DWORD},
-      {"an absolute path as binary data", ScopedRegistryValue::text(desktop_), REG_BINARY},
-      {"an absolute path in a list", ScopedRegistryValue::text(desktop_) + '\0', REG_MULTI_SZ},
-      {"a relative folder", ScopedRegistryValue::text("Desktop"), REG_SZ},
-      {"a drive-relative folder", ScopedRegistryValue::text("C:Desktop"), REG_SZ},
-      {"a rooted folder without a drive", ScopedRegistryValue::text("\\Desktop"), REG_SZ},
-      {"a server without a share", ScopedRegistryValue::text("\\\\server"), REG_SZ},
-      {"a server with an empty share", ScopedRegistryValue::text("\\\\server\\"), REG_SZ},
-      {"an expansion to a relative folder", ScopedRegistryValue::text("%TMQ_TEST_DESKTOP%\\x"), REG_EXPAND_SZ},
-      {"an expansion past 255 characters", ScopedRegistryValue::text("C:\\%TMQ_TEST_LONG%"), REG_EXPAND_SZ},
-  };
-  const testsupport::ScopedEnvironment relative("TMQ_TEST_DESKTOP", "relative");
-  const testsupport::ScopedEnvironment longText("TMQ_TEST_LONG", std::string(253, 'l'));
+    const char* folder;  // null: none recorded
+  } cases[] = {{"none recorded", nullptr}, {"empty", ""}, {"a relative folder", "Desktop"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
-    desktopValue_.reset();
-    if (c.type == REG_NONE)
-      removeDesktopValue();
+    if (c.folder == nullptr)
+      removeDesktop();
     else
-      desktopValue_.reset(new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop", c.data, c.type));
+      pointDesktopAt(c.folder);
     PatternBuffer name, path;
     EXPECT_EQ(create("REG", name.bytes, path.bytes), 2u);
     EXPECT_TRUE(name.untouched());
     EXPECT_TRUE(path.untouched());
   }
-  EXPECT_FALSE(testsupport::fileExists("A\\REG.KVL"));
-  // One character less fits the buffer and is read in full: the path it gives is then too long.
-  pointDesktopAt(tooLong.substr(0, 255));
-  PatternBuffer name, path;
-  EXPECT_EQ(create("S", name.bytes, path.bytes), 206u);
+  EXPECT_FALSE(testsupport::fileExists(testsupport::joinPath("Desktop", "REG.KVL")));
+  EXPECT_TRUE(desktopEntries().empty());
 }
 
-TEST_F(DesktopShortcut, AnExpandableDesktopIsExpandedAndATrailingBackslashIsNotDoubled) {
-  const testsupport::ScopedEnvironment folder("TMQ_TEST_DESKTOP", desktop_);
-  const struct {
-    const char* description;
-    std::string value;
-    DWORD type;
-  } cases[] = {
-      {"expandable", "%TMQ_TEST_DESKTOP%", REG_EXPAND_SZ},
-      {"expandable, ending in a backslash", "%TMQ_TEST_DESKTOP%\\", REG_EXPAND_SZ},
-      {"ending in a backslash", desktop_ + "\\", REG_SZ},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.description);
-    desktopValue_.reset();
-    desktopValue_.reset(new ScopedRegistryValue(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop",
-                                                ScopedRegistryValue::text(c.value), c.type));
-    PatternBuffer path;
-    ASSERT_EQ(create("S", nullptr, path.bytes), 0u);
-    EXPECT_EQ(path.text(), onDesktop("S.KVL"));
-    testsupport::removeFile(onDesktop("S.KVL"));
-  }
-  // The root of a drive is a desktop too, with its one backslash.
-  pointDesktopAt("C:\\");
+// A desktop recorded with its separator at the end gives paths with one separator there.
+TEST_F(DesktopShortcut, ATrailingSeparatorIsNotDoubled) {
+  pointDesktopAt(desktop_ + testsupport::pathSeparator());
   PatternBuffer path;
-  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId());
-  ASSERT_EQ(create(name.c_str(), nullptr, path.bytes), 0u);
-  EXPECT_EQ(path.text(), "C:\\" + name + ".KVL");
-  testsupport::removeFile(path.text());
+  ASSERT_EQ(create("S", nullptr, path.bytes), 0u);
+  EXPECT_EQ(path.text(), onDesktop("S.KVL"));
+  EXPECT_EQ(desktopEntries(), (std::vector<std::string>{"S.KVL"}));
 }
 
 TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
@@ -255,7 +161,7 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
   }
   EXPECT_TRUE(desktopEntries().empty());
   // The name is judged before the desktop is read: with no desktop a refused name still gives 123.
-  removeDesktopValue();
+  removeDesktop();
   EXPECT_EQ(create("NUL", nullptr, nullptr), 123u);
   pointDesktopAt(desktop_);
   // Near misses are plain file names.
@@ -264,30 +170,6 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
     EXPECT_EQ(create(name, nullptr, path.bytes), 0u) << name;
     EXPECT_EQ(path.text(), onDesktop(std::string(name) + ".KVL"));
   }
-}
-
-TEST_F(DesktopShortcut, AClaimThatFailsWithNothingThereEndsTheSearchWithItsError) {
-  pointDesktopAt(onDesktop("missing"));
-  PatternBuffer name, path;
-  EXPECT_EQ(create("S", name.bytes, path.bytes), static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
-  EXPECT_EQ(name.text(), "S") << "the search stopped at the first candidate";
-  EXPECT_TRUE(path.untouched());
-  EXPECT_TRUE(desktopEntries().empty());
-}
-
-// A claim that opens something other than a disk file is given up, whatever name led there: here
-// a desktop that names the pipe folder and a pipe waiting under the candidate's name.
-TEST_F(DesktopShortcut, AClaimThatOpensNoDiskFileIsRefused) {
-  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeA(("\\\\.\\pipe\\" + name + ".KVL").c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 512,
-                                 512, 0, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
-  pointDesktopAt("\\\\.\\pipe");
-  PatternBuffer nameOut, path;
-  EXPECT_EQ(create(name.c_str(), nameOut.bytes, path.bytes), 123u);
-  EXPECT_EQ(nameOut.text(), name);
-  EXPECT_TRUE(path.untouched());
-  CloseHandle(pipe);
 }
 
 TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim) {
@@ -392,10 +274,10 @@ TEST_F(DesktopShortcut, AWriteThatFailsOnAFullDiskIsReportedAndTheClaimRemoved) 
   if (!disk.mounted()) GTEST_SKIP() << "could not mount a small tmpfs (needs root)";
   pointDesktopAt(disk.folder());
   PatternBuffer name, path;
-  EXPECT_EQ(create("FULL", name.bytes, path.bytes), static_cast<uint32_t>(ERROR_DISK_FULL));
+  EXPECT_EQ(create("FULL", name.bytes, path.bytes), platform::kErrorDiskFull);
   EXPECT_EQ(name.text(), "FULL");
-  EXPECT_EQ(path.text(), disk.folder() + "\\FULL.KVL");
-  EXPECT_FALSE(testsupport::fileExists(disk.folder() + "\\FULL.KVL")) << "the claimed file is removed";
+  EXPECT_EQ(path.text(), testsupport::joinPath(disk.folder(), "FULL.KVL"));
+  EXPECT_FALSE(testsupport::fileExists(path.text())) << "the claimed file is removed";
 }
 
 TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFiles) {
@@ -424,34 +306,19 @@ TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFile
 
 TEST_F(DesktopShortcut, ProcessesCreatingUnderOneNameAtOnceGetDistinctCompleteFiles) {
   constexpr int kProcesses = 6;
-  const std::string eventName = "tmqtest-start-" + std::to_string(GetCurrentProcessId());
-  HANDLE start = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
-  ASSERT_NE(start, nullptr);
-  const std::string program = testsupport::executableFolder() + "\\shortcut_creator.exe";
-  std::vector<HANDLE> processes;
+  const std::string startFile = temp().file("start");
+  const std::string program =
+      testsupport::joinPath(testsupport::executableFolder(), testsupport::programFile("shortcut_creator"));
+  std::vector<testsupport::StartedProgram> processes;
   std::vector<std::string> resultFiles;
   for (int i = 0; i < kProcesses; ++i) {
     resultFiles.push_back(temp().file("result" + std::to_string(i) + ".txt"));
-    std::string commandLine = "\"" + program + "\" SAME " + eventName + " \"" + resultFiles.back() + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    CloseHandle(process.hThread);
-    processes.push_back(process.hProcess);
+    processes.emplace_back(program, std::vector<std::string>{"SAME", startFile, resultFiles.back()});
+    ASSERT_TRUE(processes.back().started()) << program;
   }
-  Sleep(500);  // let every process reach its wait
-  SetEvent(start);
-  for (HANDLE process : processes) {
-    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process);
-  }
-  CloseHandle(start);
+  testsupport::sleepMilliseconds(500);  // let every process reach its wait
+  testsupport::writeTextFile(startFile, "go");
+  for (testsupport::StartedProgram& process : processes) EXPECT_EQ(process.wait(60000), 0u);
 
   std::set<std::string> paths;
   for (const std::string& resultFile : resultFiles) {

@@ -19,6 +19,7 @@ tmq_add_test(files_posix_test SOURCES files_posix_test.cc LIBRARIES tmq_platform
 tmq_add_test(environment_posix_test SOURCES environment_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_test(dialog_posix_test SOURCES dialog_posix_test.cc LIBRARIES tmq_platform)
 tmq_add_test(desktop_posix_test SOURCES desktop_posix_test.cc LIBRARIES tmq_platform)
+tmq_add_test(desktop_shortcut_posix_test SOURCES desktop_shortcut_posix_test.cc LIBRARIES tmquivw_imports tmq_common)
 # It reads the built shared objects' dynamic symbols and compares them with the .def files.
 tmq_add_test(elf_exports_posix_test SOURCES elf_exports_posix_test.cc)
 target_compile_definitions(elf_exports_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"

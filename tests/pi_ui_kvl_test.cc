@@ -1,63 +1,28 @@
-// PiUiKVL through its ordinals, constructed here on the stack as the suite's modules do: the
-// attribute rules of its texts, copying and comparison, and its file as the private-profile
-// operations read and write it.
+// PiUiKVL through the module's exports, constructed here on the stack as the suite's modules
+// do: the attribute rules of its texts, copying and comparison, and its file as the platform's
+// profile operations read and write it.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "module/tmquivw.h"
+#include "platform/errors.h"
+#include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 using testsupport::crlfLines;
+using testsupport::expectSameValues;
+using testsupport::expectText;
+using testsupport::filledRecord;
+using testsupport::kTextFields;
 using testsupport::readTextFile;
 using testsupport::TempDir;
+using testsupport::TextField;
 using testsupport::writeTextFile;
-
-void expectText(const PiString& value, const std::string& text, int32_t first, int32_t second) {
-  EXPECT_EQ(value.text(), text);
-  EXPECT_EQ(value.firstAttribute(), first) << "\"" << text << "\"";
-  EXPECT_EQ(value.secondAttribute(), second) << "\"" << text << "\"";
-}
-
-// The text fields besides the file path, each with its setter and getter.
-struct TextField {
-  const char* key;
-  void (PiUiKVL::*set)(const PiString&) noexcept;
-  PiString (PiUiKVL::*get)() const noexcept;
-};
-const TextField kTextFields[] = {
-    {"QRDALENV", &PiUiKVL::setEnvironment, &PiUiKVL::getEnvironment},
-    {"SystemName", &PiUiKVL::setSystemName, &PiUiKVL::getSystemName},
-    {"OtherViewCmd", &PiUiKVL::setOtherViewCmd, &PiUiKVL::getOtherViewCmd},
-    {"OtherViewMenu", &PiUiKVL::setOtherViewMenu, &PiUiKVL::getOtherViewMenu},
-    {"T7KProfile", &PiUiKVL::setEmulatorProfile, &PiUiKVL::getEmulatorProfile},
-};
-
-// A record whose every field differs from its default, with a firstAttribute of its own on each
-// text.
-PiUiKVL filledRecord(const std::string& path) {
-  PiUiKVL record(PiString(path.c_str(), 11, 12));
-  int32_t attribute = 20;
-  for (const TextField& field : kTextFields)
-    (record.*field.set)(PiString((std::string("v-") + field.key).c_str(), ++attribute, 99));
-  record.setDefaultView(42);
-  return record;
-}
-
-void expectSameValues(const PiUiKVL& actual, const PiUiKVL& expected) {
-  expectText(actual.getFileName(), expected.getFileName().text(), expected.getFileName().firstAttribute(), 1);
-  for (const TextField& field : kTextFields) {
-    const PiString want = (expected.*field.get)();
-    expectText((actual.*field.get)(), want.text(), want.firstAttribute(), 1);
-  }
-  EXPECT_EQ(actual.getDefaultView(), expected.getDefaultView());
-}
 
 TEST(ShortcutRecord, DefaultRecordHasEmptyTextsAndViewOne) {
   const PiUiKVL record;
@@ -131,29 +96,6 @@ TEST(ShortcutRecord, EqualityComparesThePathsAloneIgnoringAsciiCase) {
     EXPECT_EQ(left == right, c.equal);
     EXPECT_EQ(left != right, 1 - c.equal);
   }
-}
-
-// What other modules were compiled against: the table pointer first, pointing into the table
-// exported as data, whose first slot is the exported destructor, then the fields in order.
-TEST(ShortcutRecord, LayoutMatchesTheExportedTableAndFieldOrder) {
-  HMODULE module = GetModuleHandleA("tmquivw.dll");
-  ASSERT_NE(module, nullptr);
-  const PiUiKVL record = filledRecord("path");
-  const char* bytes = reinterpret_cast<const char*>(&record);
-  void* const* table = *reinterpret_cast<void* const* const*>(bytes);
-  const char* exportedTable = reinterpret_cast<const char*>(GetProcAddress(module, MAKEINTRESOURCEA(51)));
-  // The table object holds the offset to the top and the type information before its slots.
-  EXPECT_EQ(reinterpret_cast<const char*>(table), exportedTable + 2 * sizeof(void*));
-  EXPECT_EQ(table[0], reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(53))));
-
-  auto textAt = [&](size_t offset) { return std::string(reinterpret_cast<const PiString*>(bytes + offset)->text()); };
-  EXPECT_EQ(textAt(4), "path");
-  EXPECT_EQ(textAt(36), "v-QRDALENV");
-  EXPECT_EQ(textAt(68), "v-SystemName");
-  EXPECT_EQ(*reinterpret_cast<const int32_t*>(bytes + 100), 42);
-  EXPECT_EQ(textAt(104), "v-OtherViewCmd");
-  EXPECT_EQ(textAt(136), "v-OtherViewMenu");
-  EXPECT_EQ(textAt(168), "v-T7KProfile");
 }
 
 TEST(ShortcutRecord, HeapRecordIsDestroyedThroughItsVirtualDestructor) {
@@ -301,48 +243,31 @@ TEST_F(ShortcutFile, LoadFromAFileWithoutTheSectionGivesDefaultsAndZero) {
 }
 
 // Something there that the reads cannot use is not an empty file: a save after such a load
-// would wipe the file.
-TEST_F(ShortcutFile, LoadOfSomethingThatCannotBeReadFailsAndKeepsTheRecord) {
-  const std::string held = file("held.KVL");
-  writeTextFile(held, crlfLines({"[QRDALSYSTEM]", "SystemName=SYS1"}));
-  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  const struct {
-    std::string path;
-    uint32_t error;
-  } cases[] = {{temp_.path(), ERROR_ACCESS_DENIED}, {held, ERROR_SHARING_VIOLATION}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    PiUiKVL record = filledRecord(c.path);
-    EXPECT_EQ(record.load(), c.error);
-    expectSameValues(record, filledRecord(c.path));
-  }
-  CloseHandle(holder);
+// would wipe it. A folder is the case on every platform (pi_ui_kvl_win_test holds a file held
+// without sharing).
+TEST_F(ShortcutFile, LoadOfAFolderFailsWithAccessDeniedAndKeepsTheRecord) {
+  PiUiKVL record = filledRecord(temp_.path());
+  EXPECT_EQ(record.load(), platform::kErrorAccessDenied);
+  expectSameValues(record, filledRecord(temp_.path()));
 }
 
-// A name without a folder is where the private-profile operations read it, in the Windows
-// folder, and not in the current directory.
-TEST_F(ShortcutFile, LoadTestsABareFileNameInTheWindowsFolder) {
-  char windows[MAX_PATH] = {};
-  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
-  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId()) + ".KVL";
-  const std::string inWindows = std::string(windows) + "\\" + name;
+// A name without a folder is where the platform's profile operations read and write it (the
+// Windows folder, or the working directory on POSIX), and load tests it there too.
+TEST_F(ShortcutFile, ABareFileNameIsReadAndWrittenWhereTheProfileOperationsPutIt) {
+  const std::string folder = testsupport::bareFileNameFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string name = temp_.path().substr(temp_.path().find_last_of(testsupport::pathSeparator()) + 1) + ".KVL";
+  const std::string placed = testsupport::joinPath(folder, name);
+  writeTextFile(placed, crlfLines({"[QRDALSYSTEM]", "SystemName=PLACED"}));
+  PiUiKVL read{PiString(name.c_str())};
+  EXPECT_EQ(read.load(), 0u);
+  EXPECT_STREQ(read.getSystemName().text(), "PLACED");
+  testsupport::removeFile(placed);
 
-  writeTextFile(name, crlfLines({"[QRDALSYSTEM]", "SystemName=CURRENT"}));  // current directory
-  PiUiKVL onlyInCurrent = filledRecord(name);
-  EXPECT_EQ(onlyInCurrent.load(), 2u);
-  EXPECT_STREQ(onlyInCurrent.getFileName().text(), "");
-
-  writeTextFile(inWindows, crlfLines({"[QRDALSYSTEM]", "SystemName=WINDOWS"}));
-  PiUiKVL inBoth{PiString(name.c_str())};
-  EXPECT_EQ(inBoth.load(), 0u);
-  EXPECT_STREQ(inBoth.getSystemName().text(), "WINDOWS");
-  testsupport::removeFile(name);
-
-  PiUiKVL onlyInWindows{PiString(name.c_str())};
-  EXPECT_EQ(onlyInWindows.load(), 0u);
-  EXPECT_STREQ(onlyInWindows.getSystemName().text(), "WINDOWS");
-  testsupport::removeFile(inWindows);
+  const PiUiKVL written = filledRecord(name);
+  EXPECT_EQ(written.save(), 0u);
+  EXPECT_EQ(testsupport::profileValue(placed, "QRDALSYSTEM", "SystemName"), "v-SystemName");
+  testsupport::removeFile(placed);
 }
 
 // What save writes, load gives back exactly: a value that the read would trim (surrounding
@@ -405,9 +330,7 @@ TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteWholeBeforeWritingAnyKey) {
     for (const std::string& path : {fresh, existing}) {
       PiUiKVL record = filledRecord(path);
       (record.*c.field->set)(PiString(c.value.c_str()));
-      SetLastError(0xdeadbeef);
-      EXPECT_EQ(record.save(), 87u);
-      EXPECT_EQ(GetLastError(), 87u);
+      EXPECT_EQ(record.save(), platform::kErrorInvalidParameter);
     }
     EXPECT_FALSE(testsupport::fileExists(fresh)) << "nothing was written";
     EXPECT_EQ(readTextFile(existing), existingText);
@@ -424,26 +347,24 @@ TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteWholeBeforeWritingAnyKey) {
   EXPECT_EQ(read.getOtherViewMenu().text(), " " + std::string(507, 'm') + " ");
 }
 
-// A path the private-profile operations would resolve to more than 259 characters names nothing;
-// a bare name counts with the Windows folder it is looked for in.
+// A path the profile operations would resolve to more than 259 characters names nothing; a bare
+// name counts with the folder it is looked for in.
 TEST_F(ShortcutFile, APathLongerThanThePlatformTakesNamesNothing) {
-  char windows[MAX_PATH] = {};
-  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
-  const std::string folder = temp_.path() + "\\";
+  const std::string bareFolder = testsupport::bareFileNameFolder();
+  ASSERT_FALSE(bareFolder.empty());
+  const std::string folder = temp_.path() + testsupport::pathSeparator();
   const std::string fullOf260 = folder + std::string(260 - folder.size() - 4, 'f') + ".KVL";
-  const std::string bareOf260 = std::string(260 - std::strlen(windows) - 1 - 4, 'b') + ".KVL";
-  testsupport::removeFile(std::string(windows) + "\\" + bareOf260);
+  const std::string bareOf260 = std::string(260 - bareFolder.size() - 1 - 4, 'b') + ".KVL";
+  testsupport::removeFile(testsupport::joinPath(bareFolder, bareOf260));
   for (const std::string& path : {fullOf260, bareOf260, std::string(600, 'b'), std::string(65536, 'b')}) {
     SCOPED_TRACE(path.size());
     PiUiKVL record = filledRecord(path);
-    SetLastError(0xdeadbeef);
-    EXPECT_EQ(record.save(), 206u);
-    EXPECT_EQ(GetLastError(), 206u);
+    EXPECT_EQ(record.save(), platform::kErrorFilenameExceedsRange);
     expectText(record.readValue("SystemName", "dflt"), "dflt", 0, 1);
     EXPECT_EQ(record.load(), 2u);
     expectSameValues(record, PiUiKVL());
   }
-  EXPECT_FALSE(testsupport::fileExists(std::string(windows) + "\\" + bareOf260));
+  EXPECT_FALSE(testsupport::fileExists(testsupport::joinPath(bareFolder, bareOf260)));
 
   const std::string fullOf259 = fullOf260.substr(0, folder.size()) + fullOf260.substr(folder.size() + 1);
   PiUiKVL fits = filledRecord(fullOf259);
@@ -457,13 +378,12 @@ TEST_F(ShortcutFile, SaveGivesThePlatformErrorOfTheFailedWrite) {
   const struct {
     std::string path;
     uint32_t error;
-  } cases[] = {{file("no-such-folder\\a.KVL"), ERROR_PATH_NOT_FOUND}, {temp_.path(), ERROR_ACCESS_DENIED}};
+  } cases[] = {{file("no-such-folder/a.KVL"), platform::kErrorPathNotFound},
+               {temp_.path(), platform::kErrorAccessDenied}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     PiUiKVL record{PiString(c.path.c_str())};
-    SetLastError(0xdeadbeef);
     EXPECT_EQ(record.save(), c.error);
-    EXPECT_EQ(GetLastError(), c.error);
   }
 }
 

@@ -20,6 +20,12 @@ std::string joinPath(const std::string& folder, const std::string& name);
 // A program's file name from its stem: "lumsess.exe" on Windows, "lumsess" on POSIX, as the
 // stand-ins are built and as the launch records name them.
 std::string programFile(const std::string& stem);
+// Where the platform's profile operations put a file name without a folder: the Windows folder
+// on Windows, the working directory on POSIX.
+std::string bareFileNameFolder();
+// Whether the file system takes names that differ only in letter case for one name: yes on
+// Windows, no on POSIX.
+bool fileNamesIgnoreCase();
 
 // A fresh folder under the temporary folder, removed with all it holds at destruction. When none
 // can be created after a bounded number of tries, the running test fails and path() is empty.

@@ -23,6 +23,13 @@ char pathSeparator() { return '/'; }
 
 std::string programFile(const std::string& stem) { return stem; }
 
+std::string bareFileNameFolder() {
+  char folder[PATH_MAX] = {};
+  return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
+}
+
+bool fileNamesIgnoreCase() { return false; }
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/tmqtest-XXXXXX";

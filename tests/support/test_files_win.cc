@@ -44,6 +44,14 @@ char pathSeparator() { return '\\'; }
 
 std::string programFile(const std::string& stem) { return stem + ".exe"; }
 
+std::string bareFileNameFolder() {
+  char folder[MAX_PATH] = {};
+  const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(folder, length) : std::string();
+}
+
+bool fileNamesIgnoreCase() { return true; }
+
 TempDir::TempDir() {
   char base[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, base);

@@ -1,0 +1,111 @@
+// What only Windows shows of PiUiKVL: the record's layout against the PE export table, a file
+// held open without sharing, the Windows folder where the private-profile operations look for a
+// bare file name, and the error of a failed save left as the thread's last error, which the
+// caller shares with the module on Windows alone.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "module/tmquivw.h"
+#include "tests/support/shortcut_records.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using testsupport::crlfLines;
+using testsupport::expectSameValues;
+using testsupport::filledRecord;
+using testsupport::TempDir;
+using testsupport::writeTextFile;
+
+// What other modules were compiled against: the table pointer first, pointing into the table
+// exported as data, whose first slot is the exported destructor, then the fields in order.
+TEST(ShortcutRecordWin, LayoutMatchesTheExportedTableAndFieldOrder) {
+  HMODULE module = GetModuleHandleA("tmquivw.dll");
+  ASSERT_NE(module, nullptr);
+  const PiUiKVL record = filledRecord("path");
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  void* const* table = *reinterpret_cast<void* const* const*>(bytes);
+  const char* exportedTable = reinterpret_cast<const char*>(GetProcAddress(module, MAKEINTRESOURCEA(51)));
+  // The table object holds the offset to the top and the type information before its slots.
+  EXPECT_EQ(reinterpret_cast<const char*>(table), exportedTable + 2 * sizeof(void*));
+  EXPECT_EQ(table[0], reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(53))));
+
+  auto textAt = [&](size_t offset) { return std::string(reinterpret_cast<const PiString*>(bytes + offset)->text()); };
+  EXPECT_EQ(textAt(4), "path");
+  EXPECT_EQ(textAt(36), "v-QRDALENV");
+  EXPECT_EQ(textAt(68), "v-SystemName");
+  EXPECT_EQ(*reinterpret_cast<const int32_t*>(bytes + 100), 42);
+  EXPECT_EQ(textAt(104), "v-OtherViewCmd");
+  EXPECT_EQ(textAt(136), "v-OtherViewMenu");
+  EXPECT_EQ(textAt(168), "v-T7KProfile");
+}
+
+class ShortcutFileWin : public ::testing::Test {
+ protected:
+  TempDir temp_;
+};
+
+// A file another process holds without sharing is there but cannot be read: load reports it and
+// keeps the record, so that a save after it cannot wipe the file.
+TEST_F(ShortcutFileWin, LoadOfAFileHeldWithoutSharingFailsAndKeepsTheRecord) {
+  const std::string held = temp_.file("held.KVL");
+  writeTextFile(held, crlfLines({"[QRDALSYSTEM]", "SystemName=SYS1"}));
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  PiUiKVL record = filledRecord(held);
+  EXPECT_EQ(record.load(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+  expectSameValues(record, filledRecord(held));
+  CloseHandle(holder);
+}
+
+// A name without a folder is where the private-profile operations read it, in the Windows
+// folder, and not in the current directory.
+TEST_F(ShortcutFileWin, LoadTestsABareFileNameInTheWindowsFolderNotTheCurrentDirectory) {
+  char windows[MAX_PATH] = {};
+  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+  const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId()) + ".KVL";
+  const std::string inWindows = std::string(windows) + "\\" + name;
+
+  writeTextFile(name, crlfLines({"[QRDALSYSTEM]", "SystemName=CURRENT"}));  // current directory
+  PiUiKVL onlyInCurrent = filledRecord(name);
+  EXPECT_EQ(onlyInCurrent.load(), 2u);
+  EXPECT_STREQ(onlyInCurrent.getFileName().text(), "");
+
+  writeTextFile(inWindows, crlfLines({"[QRDALSYSTEM]", "SystemName=WINDOWS"}));
+  PiUiKVL inBoth{PiString(name.c_str())};
+  EXPECT_EQ(inBoth.load(), 0u);
+  EXPECT_STREQ(inBoth.getSystemName().text(), "WINDOWS");
+  testsupport::removeFile(name);
+  testsupport::removeFile(inWindows);
+}
+
+// save gives the platform's last-error code, and leaves it as the thread's last error, also when
+// the module refuses the save before any write.
+TEST_F(ShortcutFileWin, SaveLeavesItsErrorAsTheThreadsLastError) {
+  const struct {
+    const char* description;
+    std::string path;
+    const char* systemName;
+    DWORD error;
+  } cases[] = {
+      {"a line break in a value", temp_.file("a.KVL"), "S\r\nX=1", ERROR_INVALID_PARAMETER},
+      {"a value longer than the read gives back", temp_.file("a.KVL"), nullptr, ERROR_INVALID_PARAMETER},
+      {"a path longer than the platform takes", std::string(600, 'b'), "S", ERROR_FILENAME_EXCED_RANGE},
+      {"a missing folder", temp_.file("no-such-folder\\a.KVL"), "S", ERROR_PATH_NOT_FOUND},
+      {"a folder at the path", temp_.path(), "S", ERROR_ACCESS_DENIED},
+  };
+  const std::string longValue(512, 's');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    PiUiKVL record{PiString(c.path.c_str())};
+    record.setSystemName(PiString(c.systemName != nullptr ? c.systemName : longValue.c_str()));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(record.save(), c.error);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
+}  // namespace
