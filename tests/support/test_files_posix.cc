@@ -23,6 +23,10 @@ char pathSeparator() { return '/'; }
 
 std::string programFile(const std::string& stem) { return stem; }
 
+std::string libraryFile(const std::string& stem) { return "lib" + stem + ".so"; }
+
+std::string recordedShowCommand(int) { return "NULL"; }
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/tmqtest-XXXXXX";
@@ -83,5 +87,13 @@ void setEnvironmentValue(const char* name, const char* value) {
   else
     unsetenv(name);
 }
+
+ScopedTestProgramsOnPath::ScopedTestProgramsOnPath() {
+  const std::optional<std::string> searchPath = environmentValue("PATH");
+  path_ = std::make_unique<ScopedEnvironment>(
+      "PATH", executableFolder() + (searchPath && !searchPath->empty() ? ":" + *searchPath : std::string()));
+}
+
+ScopedTestProgramsOnPath::~ScopedTestProgramsOnPath() = default;
 
 }  // namespace testsupport

@@ -44,6 +44,10 @@ char pathSeparator() { return '\\'; }
 
 std::string programFile(const std::string& stem) { return stem + ".exe"; }
 
+std::string libraryFile(const std::string& stem) { return stem + ".dll"; }
+
+std::string recordedShowCommand(int showCommand) { return std::to_string(showCommand); }
+
 TempDir::TempDir() {
   char base[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, base);
@@ -111,5 +115,9 @@ std::optional<std::string> environmentValue(const char* name) {
 }
 
 void setEnvironmentValue(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
+
+// The shell already looks in the calling program's folder.
+ScopedTestProgramsOnPath::ScopedTestProgramsOnPath() = default;
+ScopedTestProgramsOnPath::~ScopedTestProgramsOnPath() = default;
 
 }  // namespace testsupport
