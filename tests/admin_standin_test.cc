@@ -65,9 +65,8 @@ TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
   // A copy of the library in a folder of its own, so that "beside itself" is that folder.
   ScopedEnvironment noStore("TMQAD1_INI", "");
   const std::string library = temp_.file(testsupport::libraryFile("admin"));
-  ASSERT_TRUE(testsupport::copyFile(testsupport::joinPath(testsupport::executableFolder(),
-                                                          testsupport::libraryFile("tmqad1")),
-                                    library));
+  ASSERT_TRUE(testsupport::copyFile(
+      testsupport::joinPath(testsupport::executableFolder(), testsupport::libraryFile("tmqad1")), library));
   const testsupport::LoadedLibrary module(library);
   ASSERT_TRUE(module.loaded()) << library;
   // Both plain functions fill a path buffer and an integer.

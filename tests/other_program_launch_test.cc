@@ -30,7 +30,8 @@ class OtherProgramLaunch : public testsupport::InstallDirectoryTest {
 
   // A copy of the recording program at `path`.
   static void placeProbe(const std::string& path) {
-    ASSERT_TRUE(testsupport::copyFile(joinPath(testsupport::executableFolder(), programFile("tmqprobe")), path)) << path;
+    ASSERT_TRUE(testsupport::copyFile(joinPath(testsupport::executableFolder(), programFile("tmqprobe")), path))
+        << path;
   }
 
   // Makes a known launch and checks that its record follows the `expected` earlier ones: a
