@@ -121,6 +121,16 @@ uint32_t start(const std::string& file, std::vector<std::string> arguments, cons
   return error == 0 ? 0 : startError(error);
 }
 
+// The arguments of a program that the shell starts: it gives the program the command line of its
+// quoted path, a blank and the parameters, so the parameters split as the arguments behind a
+// program, never by the program name's own rule (which would end the first one at its first
+// blank, quotes and all).
+std::vector<std::string> shellArguments(const std::string& program, const char* parameters) {
+  std::vector<std::string> arguments = splitCommandLine("\"\" " + std::string(parameters != nullptr ? parameters : ""));
+  arguments.front() = program;
+  return arguments;
+}
+
 uint32_t shellResult(uint32_t error) {
   switch (error) {
     case 0:
@@ -154,9 +164,7 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   if (found.error != 0) return shellResult(found.error);
 
   if (found.executable) {
-    std::vector<std::string> arguments = splitCommandLine(parameters != nullptr ? parameters : "");
-    arguments.insert(arguments.begin(), found.path);
-    return shellResult(start(found.path, std::move(arguments), workingDirectory));
+    return shellResult(start(found.path, shellArguments(found.path, parameters), workingDirectory));
   }
   // A document opens with the desktop's default application, as the shell's default verb does.
   const std::optional<std::string> opener = findOnSearchPath(kDocumentOpener);

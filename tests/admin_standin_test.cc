@@ -3,14 +3,15 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "suite/tmqad1.h"
+#include "tests/support/loaded_library.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 using testsupport::ScopedEnvironment;
+using testsupport::setProfileValue;
 using testsupport::TempDir;
 
 class AdminStandIn : public ::testing::Test {
@@ -41,9 +42,9 @@ TEST_F(AdminStandIn, RecordsAProfilePerSystemInItsStore) {
 TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {
   const std::string ini = temp_.file("tmqad1.ini");
   ScopedEnvironment store("TMQAD1_INI", ini);
-  WritePrivateProfileStringA("Defaults", "ProfileType", "2", ini.c_str());
-  WritePrivateProfileStringA("Defaults", "ProfileFile", "C:\\T\\template.ws", ini.c_str());
-  WritePrivateProfileStringA("Defaults", "ProfileDirectory", "C:\\P", ini.c_str());
+  setProfileValue(ini, "Defaults", "ProfileType", "2");
+  setProfileValue(ini, "Defaults", "ProfileFile", "C:\\T\\template.ws");
+  setProfileValue(ini, "Defaults", "ProfileDirectory", "C:\\P");
   int32_t type = 0;
   char file[kAdministrationPathSize] = {};
   tmqGetDefaultProfile(&type, file);
@@ -54,7 +55,7 @@ TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {
   tmqGetProfileDirectory(&reserved, directory);
   EXPECT_EQ(std::string(directory), "C:\\P");
   // A path that would not fit the caller's buffer is not given.
-  WritePrivateProfileStringA("Defaults", "ProfileFile", std::string(300, 'f').c_str(), ini.c_str());
+  setProfileValue(ini, "Defaults", "ProfileFile", std::string(300, 'f').c_str());
   char untouched[kAdministrationPathSize + 40] = "kept";
   tmqGetDefaultProfile(&type, untouched);
   EXPECT_EQ(std::string(untouched), "kept");
@@ -63,17 +64,15 @@ TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {
 TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
   // A copy of the library in a folder of its own, so that "beside itself" is that folder.
   ScopedEnvironment noStore("TMQAD1_INI", "");
-  const std::string library = temp_.file("admin.dll");
-  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqad1.dll").c_str(), library.c_str(), FALSE));
-  HMODULE module = LoadLibraryA(library.c_str());
-  ASSERT_NE(module, nullptr);
+  const std::string library = temp_.file(testsupport::libraryFile("admin"));
+  ASSERT_TRUE(testsupport::copyFile(
+      testsupport::joinPath(testsupport::executableFolder(), testsupport::libraryFile("tmqad1")), library));
+  const testsupport::LoadedLibrary module(library);
+  ASSERT_TRUE(module.loaded()) << library;
   // Both plain functions fill a path buffer and an integer.
   using PathQuery = int32_t (*)(int32_t*, char*);
-  auto byOrdinal = [module](int ordinal) {
-    return reinterpret_cast<PathQuery>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
-  };
-  const PathQuery getDefaultProfile = byOrdinal(27);
-  const PathQuery getProfileDirectory = byOrdinal(23);
+  const auto getDefaultProfile = reinterpret_cast<PathQuery>(module.entry(27, "tmqGetDefaultProfile"));
+  const auto getProfileDirectory = reinterpret_cast<PathQuery>(module.entry(23, "tmqGetProfileDirectory"));
   ASSERT_NE(getDefaultProfile, nullptr);
   ASSERT_NE(getProfileDirectory, nullptr);
 
@@ -86,8 +85,7 @@ TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
   char directory[kAdministrationPathSize] = {};
   getProfileDirectory(&reserved, directory);
   EXPECT_EQ(std::string(directory), temp_.file("Profiles"));
-  EXPECT_TRUE(testsupport::fileExists(temp_.file("Profiles"))) << "created when missing";
-  FreeLibrary(module);
+  EXPECT_TRUE(testsupport::isFolder(temp_.file("Profiles"))) << "created when missing";
 }
 
 }  // namespace

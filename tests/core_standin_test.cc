@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "suite/tmqcore.h"
 #include "tests/support/standin_fixture.h"
@@ -10,6 +9,9 @@
 namespace {
 
 using testsupport::splitFields;
+
+// What a box with one OK button gives (IDOK).
+constexpr int32_t kOkPressed = 1;
 
 class CoreStandIn : public testsupport::StandInTest {};
 
@@ -42,9 +44,9 @@ TEST_F(CoreStandIn, DirectoriesComeBackAsConfiguredWithinTheBufferContract) {
 }
 
 TEST_F(CoreStandIn, BuiltInDefaultsApplyWithoutAConfigurationFile) {
-  // No variable and no tmqcore.ini beside the DLL.
+  // No variable and no tmqcore.ini beside the library.
   testsupport::ScopedEnvironment noFile("TMQCORE_INI", "");
-  ASSERT_FALSE(testsupport::fileExists(testsupport::executableFolder() + "\\tmqcore.ini"));
+  ASSERT_FALSE(testsupport::fileExists(testsupport::joinPath(testsupport::executableFolder(), "tmqcore.ini")));
   int32_t value = 0;
   EXPECT_EQ(tmqReadSetting(17, &value), 0);
   EXPECT_EQ(value, 1);
@@ -92,7 +94,7 @@ TEST_F(CoreStandIn, TraceLinesAreWholeTabSeparatedLines) {
 }
 
 TEST_F(CoreStandIn, HiddenMessageBoxGoesToTheTraceFile) {
-  EXPECT_EQ(tmqMessageBox(nullptr, "Text", "Caption", 0x30), IDOK);
+  EXPECT_EQ(tmqMessageBox(nullptr, "Text", "Caption", 0x30), kOkPressed);
   EXPECT_EQ(traceLines(), (std::vector<std::string>{"MessageBox\tCaption\tText\t48"}));
   const std::vector<std::string> logged = calls("tmqcore");
   ASSERT_EQ(logged.size(), 1u);

@@ -9,6 +9,7 @@
 
 namespace {
 
+using testsupport::programFile;
 using testsupport::splitFields;
 
 constexpr int32_t kShowMinimizedNoActivate = 7;
@@ -51,7 +52,7 @@ TEST_F(NavigatorLaunch, StartsTheNavigatorInTheInstallDirectoryForTheSystem) {
   const auto launches = waitForLaunches(1);
   ASSERT_EQ(launches.size(), 1u) << "the navigator never recorded its start";
   ASSERT_GE(launches[0].size(), 5u);
-  EXPECT_EQ(launches[0][0], "tmqunnav.exe");
+  EXPECT_EQ(launches[0][0], programFile("tmqunnav"));
   EXPECT_EQ(launches[0][1], installDirectory_);
   EXPECT_EQ(launches[0][4], "/s=SYS1");
 
@@ -141,11 +142,11 @@ TEST_F(NavigatorLaunch, WithoutAnInstallDirectoryTheBareNameIsNotStarted) {
 }
 
 TEST_F(NavigatorLaunch, ALaunchThatTheShellRefusesIsTracedInFull) {
-  // The shell finds the navigator's name in the working directory first: an empty file there is
-  // no program.
+  // The shell finds the navigator's name in the working directory first: a program file there
+  // that cannot start.
   const std::string brokenSuite = temp().file("broken suite");
   testsupport::makeFolder(brokenSuite);
-  testsupport::writeTextFile(brokenSuite + "\\tmqunnav.exe", "");
+  testsupport::writeBrokenProgram(testsupport::joinPath(brokenSuite, programFile("tmqunnav")));
   setCore("Directories", "Install", brokenSuite.c_str());
   EXPECT_EQ(startNvg("SYS1", 3), 0);
   const std::vector<std::string> trace = navigatorTraceLine();

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "module/tmquivw.h"
@@ -12,6 +10,8 @@
 
 namespace {
 
+using testsupport::joinPath;
+using testsupport::programFile;
 using testsupport::splitFields;
 
 class OtherProgramLaunch : public testsupport::InstallDirectoryTest {
@@ -30,7 +30,8 @@ class OtherProgramLaunch : public testsupport::InstallDirectoryTest {
 
   // A copy of the recording program at `path`.
   static void placeProbe(const std::string& path) {
-    ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\tmqprobe.exe").c_str(), path.c_str(), FALSE)) << path;
+    ASSERT_TRUE(testsupport::copyFile(joinPath(testsupport::executableFolder(), programFile("tmqprobe")), path))
+        << path;
   }
 
   // Makes a known launch and checks that its record follows the `expected` earlier ones: a
@@ -78,7 +79,7 @@ TEST_F(OtherProgramLaunch, SplitsAtTheFirstBlankAndReplacesTheFirstMarker) {
     const auto launches = waitForLaunches(++launched);
     ASSERT_EQ(launches.size(), launched);
     ASSERT_GE(launches.back().size(), 3u);
-    EXPECT_EQ(launches.back()[0], "tmqprobe.exe");
+    EXPECT_EQ(launches.back()[0], programFile("tmqprobe"));
     EXPECT_EQ(launches.back()[1], installDirectory_);
     const std::string& raw = launches.back()[2];
     EXPECT_EQ(raw.substr(raw.size() - std::string(c.parameters).size()), c.parameters) << raw;
@@ -88,10 +89,10 @@ TEST_F(OtherProgramLaunch, SplitsAtTheFirstBlankAndReplacesTheFirstMarker) {
 TEST_F(OtherProgramLaunch, AQuotedProgramMayHoldBlanks) {
   const std::string folder = temp().file("Program Files");
   testsupport::makeFolder(folder);
-  const std::string program = folder + "\\tmqprobe.exe";
+  const std::string program = joinPath(folder, programFile("tmqprobe"));
   placeProbe(program);
   // What the unquoted form would reach, split at its first blank.
-  placeProbe(temp().file("Program.exe"));
+  placeProbe(temp().file(programFile("Program")));
   struct Case {
     std::string commandLine;
     std::string parameters;
@@ -110,7 +111,7 @@ TEST_F(OtherProgramLaunch, AQuotedProgramMayHoldBlanks) {
     EXPECT_EQ(trace[1], c.parameters);
     const auto launches = waitForLaunches(++launched);
     ASSERT_EQ(launches.size(), launched);
-    EXPECT_EQ(launches.back()[0], "tmqprobe.exe") << "the planted Program.exe ran";
+    EXPECT_EQ(launches.back()[0], programFile("tmqprobe")) << "the planted Program ran";
     const std::string& raw = launches.back()[2];
     EXPECT_EQ(raw.substr(raw.size() - c.parameters.size()), c.parameters) << raw;
   }
@@ -156,14 +157,15 @@ TEST_F(OtherProgramLaunch, ANameThatWouldNotStayOnePlainArgumentIsNeverPutInForT
 TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRefused) {
   // A real program at exactly 259 characters is started; one character more is refused, and so
   // are lengths at which the shell overruns its own buffers.
-  const std::string folder = temp().file(std::string(259 - temp().path().size() - 1 - 13, 'p'));
+  const std::string probe = programFile("tmqprobe");
+  const std::string folder = temp().file(std::string(259 - temp().path().size() - 1 - 1 - probe.size(), 'p'));
   testsupport::makeFolder(folder);
-  const std::string longest = folder + "\\tmqprobe.exe";
+  const std::string longest = joinPath(folder, probe);
   ASSERT_EQ(longest.size(), 259u);
   placeProbe(longest);
   const std::string longerFolder = folder + "q";
   testsupport::makeFolder(longerFolder);
-  const std::string tooLong = longerFolder + "\\tmqprobe.exe";
+  const std::string tooLong = joinPath(longerFolder, probe);
   placeProbe(tooLong);
   // "tmqprobe.exe", a blank and the parameters fit 32,767 characters with the terminator.
   const std::string fittingParameters(32753, 'a');
@@ -201,7 +203,7 @@ TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryOnlyAProgramWithItsFolderIsS
     EXPECT_EQ(lastTraceLine()[2], "");
     EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
   }
-  const std::string program = testsupport::executableFolder() + "\\tmqprobe.exe";
+  const std::string program = joinPath(testsupport::executableFolder(), programFile("tmqprobe"));
   EXPECT_EQ(startOther((program + " -q").c_str(), "SYS1", 1), 0);
   EXPECT_EQ(lastTraceLine()[0], program);
   EXPECT_EQ(lastTraceLine()[2], "");

@@ -2,8 +2,6 @@
 // each one reaches.
 #include <string>
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "module/tmquivw.h"
@@ -35,7 +33,7 @@ TEST_F(ViewDispatch, OtStartsTheConfiguredProgramForTheSystemWithTheShowCommand)
   EXPECT_EQ(startView("OT", 6, "SYS1", "tmqprobe.exe /s=%[Ss]"), 0);
   const auto launches = waitForLaunches(1);
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0][0], "tmqprobe.exe");
+  EXPECT_EQ(launches[0][0], testsupport::programFile("tmqprobe"));
   EXPECT_EQ(launches[0].back(), "/s=SYS1");
   const std::vector<std::string> trace = traceLines();
   ASSERT_EQ(trace.size(), 1u);
@@ -64,10 +62,10 @@ TEST_F(ViewDispatch, TmqviewHandsTheViewArgumentsOnInTheirOrder) {
   const auto sessions = waitForSessions(2);
   ASSERT_EQ(sessions.size(), 2u);
   EXPECT_EQ(sessions[0].arguments.back(), ownProfile);
-  EXPECT_EQ(sessions[0].showCommand, "7");
+  EXPECT_EQ(sessions[0].showCommand, testsupport::recordedShowCommand(7));
   EXPECT_EQ(sessions[1].arguments.back(), profilePath("SYS2.ws"));
   EXPECT_EQ(sessions[1].hostName, "SYS2");
-  EXPECT_EQ(sessions[1].showCommand, "3");
+  EXPECT_EQ(sessions[1].showCommand, testsupport::recordedShowCommand(3));
   const auto trace = emulatorTraceLines();
   ASSERT_GE(trace.size(), 1u);
   EXPECT_EQ(trace[0][2], "SYS1");

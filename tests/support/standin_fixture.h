@@ -1,5 +1,6 @@
 // A fixture that gives each test its own configuration of the core-library stand-in, its own
-// trace file, call log and launch log, in a temporary folder of its own.
+// trace file, call log and launch log, in a temporary folder of its own; the stand-in programs
+// beside the test program are found by their bare names.
 #pragma once
 
 #include <memory>
@@ -35,6 +36,7 @@ class StandInTest : public ::testing::Test {
 
  private:
   TempDir temp_;
+  ScopedTestProgramsOnPath programs_;
   std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
 };
 

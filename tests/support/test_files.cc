@@ -78,27 +78,51 @@ std::optional<std::string> profileValue(const std::string& file, const std::stri
   return std::string(value);
 }
 
-// A section is removed here rather than by the platform: the POSIX engine refuses a null key.
-void setProfileValue(const std::string& file, const std::string& section, const char* key, const char* value) {
-  if (key != nullptr) {
-    platform::writeProfileString(section.c_str(), key, value, file.c_str());
-    return;
-  }
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Rewrites the file without the lines of `section`: all of them, its header included, when
+// `key` is null; else the lines of `key` in it. Names are matched as the profile reads match them.
+void removeProfileLines(const std::string& file, const std::string& section, const char* key) {
+  if (!fileExists(file)) return;
   std::string kept;
   bool inSection = false;
   for (const std::string& line : readLines(file)) {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line[first] == '[') {
-      const size_t end = line.find(']', first);
-      std::string name = line.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
-      inSection = name.size() == section.size() &&
-                  std::equal(name.begin(), name.end(), section.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                  });
+    const std::string text = trimmed(line);
+    const bool header = !text.empty() && text[0] == '[';
+    if (header) {
+      const size_t end = text.find(']');
+      inSection = sameName(trimmed(text.substr(1, end == std::string::npos ? std::string::npos : end - 1)), section);
     }
-    if (!inSection) kept += line + "\r\n";
+    const bool removed =
+        inSection && (key == nullptr || (!header && sameName(trimmed(text.substr(0, text.find('='))), key)));
+    if (!removed) kept += line + "\r\n";
   }
   writeTextFile(file, kept);
+}
+
+}  // namespace
+
+// A section is removed here rather than by the platform, and so is a key where the platform's
+// write refuses to remove it: the POSIX engine refuses a null key and a null value.
+void setProfileValue(const std::string& file, const std::string& section, const char* key, const char* value) {
+  if (key != nullptr && value != nullptr) {
+    platform::writeProfileString(section.c_str(), key, value, file.c_str());
+    return;
+  }
+  if (key != nullptr && platform::writeProfileString(section.c_str(), key, nullptr, file.c_str())) return;
+  removeProfileLines(file, section, key);
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)

@@ -3,6 +3,7 @@
 // only what differs: folders, the environment, the separator and program names.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ std::string bareFileNameFolder();
 // Whether the file system takes names that differ only in letter case for one name: yes on
 // Windows, no on POSIX.
 bool fileNamesIgnoreCase();
+// A shared library's file name from its stem: "tmqad1.dll" on Windows, "libtmqad1.so" on POSIX.
+std::string libraryFile(const std::string& stem);
+// The window show command as the recording programs record a start with `showCommand`: the
+// number on Windows; "NULL" on POSIX, where a program is started with no show command.
+std::string recordedShowCommand(int showCommand);
 
 // A fresh folder under the temporary folder, removed with all it holds at destruction. When none
 // can be created after a bounded number of tries, the running test fails and path() is empty.
@@ -90,6 +96,20 @@ class ScopedEnvironment {
  private:
   std::string name_;
   std::optional<std::string> previous_;
+};
+
+// For the life of the object, a program start finds the stand-in programs built beside the test
+// program by their bare names: the Windows shell looks in the calling program's folder anyway;
+// on POSIX, where a bare name is looked for along PATH, that folder goes first on PATH.
+class ScopedTestProgramsOnPath {
+ public:
+  ScopedTestProgramsOnPath();
+  ~ScopedTestProgramsOnPath();
+  ScopedTestProgramsOnPath(const ScopedTestProgramsOnPath&) = delete;
+  ScopedTestProgramsOnPath& operator=(const ScopedTestProgramsOnPath&) = delete;
+
+ private:
+  std::unique_ptr<ScopedEnvironment> path_;
 };
 
 // The variable's value, or nothing when it is not set.

@@ -29,6 +29,9 @@ std::string bareFileNameFolder() {
 }
 
 bool fileNamesIgnoreCase() { return false; }
+std::string libraryFile(const std::string& stem) { return "lib" + stem + ".so"; }
+
+std::string recordedShowCommand(int) { return "NULL"; }
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -90,5 +93,13 @@ void setEnvironmentValue(const char* name, const char* value) {
   else
     unsetenv(name);
 }
+
+ScopedTestProgramsOnPath::ScopedTestProgramsOnPath() {
+  const std::optional<std::string> searchPath = environmentValue("PATH");
+  path_ = std::make_unique<ScopedEnvironment>(
+      "PATH", executableFolder() + (searchPath && !searchPath->empty() ? ":" + *searchPath : std::string()));
+}
+
+ScopedTestProgramsOnPath::~ScopedTestProgramsOnPath() = default;
 
 }  // namespace testsupport

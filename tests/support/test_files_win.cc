@@ -51,6 +51,9 @@ std::string bareFileNameFolder() {
 }
 
 bool fileNamesIgnoreCase() { return true; }
+std::string libraryFile(const std::string& stem) { return stem + ".dll"; }
+
+std::string recordedShowCommand(int showCommand) { return std::to_string(showCommand); }
 
 TempDir::TempDir() {
   char base[MAX_PATH] = {};
@@ -119,5 +122,9 @@ std::optional<std::string> environmentValue(const char* name) {
 }
 
 void setEnvironmentValue(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
+
+// The shell already looks in the calling program's folder.
+ScopedTestProgramsOnPath::ScopedTestProgramsOnPath() = default;
+ScopedTestProgramsOnPath::~ScopedTestProgramsOnPath() = default;
 
 }  // namespace testsupport
