@@ -154,8 +154,10 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   if (found.error != 0) return shellResult(found.error);
 
   if (found.executable) {
-    std::vector<std::string> arguments = splitCommandLine(parameters != nullptr ? parameters : "");
-    arguments.insert(arguments.begin(), found.path);
+    // The parameters follow a program name, as in the command line the shell makes of both: a
+    // stand-in name in front keeps the program's own rule off the first parameter.
+    std::vector<std::string> arguments = splitCommandLine(std::string("p ") + (parameters != nullptr ? parameters : ""));
+    arguments.front() = found.path;
     return shellResult(start(found.path, std::move(arguments), workingDirectory));
   }
   // A document opens with the desktop's default application, as the shell's default verb does.

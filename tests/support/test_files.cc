@@ -101,6 +101,11 @@ void setProfileValue(const std::string& file, const std::string& section, const 
   writeTextFile(file, kept);
 }
 
+std::string searchPathStartingWith(const std::string& folder) {
+  const std::optional<std::string> path = environmentValue("PATH");
+  return path && !path->empty() ? folder + pathListSeparator() + *path : folder;
+}
+
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
     : name_(name), previous_(environmentValue(name)) {
   setEnvironmentValue(name, value);

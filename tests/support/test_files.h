@@ -14,6 +14,8 @@ std::string executableFolder();
 
 // The platform's path separator: '\' on Windows, '/' on POSIX.
 char pathSeparator();
+// What separates the folders of PATH: ';' on Windows, ':' on POSIX.
+char pathListSeparator();
 // `folder` and `name` joined by the separator; '/' inside `name` becomes the separator too, so
 // that tests spell relative paths once for both platforms.
 std::string joinPath(const std::string& folder, const std::string& name);
@@ -85,6 +87,10 @@ class ScopedEnvironment {
   std::string name_;
   std::optional<std::string> previous_;
 };
+
+// PATH's value with `folder` first: where a program started by a bare name is looked for (on
+// POSIX the stand-ins are found there rather than beside the starting program).
+std::string searchPathStartingWith(const std::string& folder);
 
 // The variable's value, or nothing when it is not set.
 std::optional<std::string> environmentValue(const char* name);

@@ -19,6 +19,8 @@ std::string executableFolder() {
   return full.substr(0, full.find_last_of('/'));
 }
 
+char pathListSeparator() { return ':'; }
+
 char pathSeparator() { return '/'; }
 
 std::string programFile(const std::string& stem) { return stem; }
