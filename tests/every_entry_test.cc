@@ -1,9 +1,7 @@
-// Every entry of tmquivw.dll called once through its number, found with GetProcAddress by
-// ordinal alone, with the stand-ins configured: each number must lead to the entry that the
-// callers' header gives it. Entries of one signature are told apart by what they answer or leave
-// behind (the dialog at 24 is driven by the browse dialog's own test).
-#include <windows.h>
-
+// Every entry of the module called once through its number (on POSIX through the name that the
+// .def gives the number), with the stand-ins configured: each number must lead to the entry that
+// the callers' header gives it. Entries of one signature are told apart by what they answer or
+// leave behind (the dialog at 24 is driven by the browse dialog's own tests).
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -13,36 +11,29 @@
 #include <gtest/gtest.h>
 
 #include "module/tmquivw.h"
+#include "tests/support/desktop_folder.h"
 #include "tests/support/emulator_fixture.h"
-#include "tests/support/registry_value.h"
+#include "tests/support/module_entries.h"
 
 namespace {
 
-using testsupport::ScopedRegistryValue;
-
-constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// Callers built with this compiler call plain functions with the C convention, and constructors
-// and destructors as members (thiscall) with the object first.
-#define THISCALL __attribute__((thiscall))
+constexpr int32_t kShowNormal = 1;
 
 class EveryEntry : public testsupport::EmulatorTest {
  protected:
   void SetUp() override {
     EmulatorTest::SetUp();
-    module_ = GetModuleHandleA("tmquivw.dll");
     desktop_ = temp().file("desktop");
     testsupport::makeFolder(desktop_);
-    desktopValue_ = std::make_unique<ScopedRegistryValue>(testsupport::RegistryRoot::kCurrentUser, kShellFoldersKey, "Desktop",
-                                                          ScopedRegistryValue::text(desktop_));
+    desktopFolder_ = std::make_unique<testsupport::ScopedDesktopFolder>(desktop_);
   }
 
   // The entry at `ordinal`, as a pointer of the given type.
   template <typename Entry>
   Entry entry(int ordinal) const {
-    FARPROC address = GetProcAddress(module_, MAKEINTRESOURCEA(ordinal));
+    void* address = testsupport::moduleEntry(ordinal);
     EXPECT_NE(address, nullptr) << "ordinal " << ordinal;
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(address));
+    return reinterpret_cast<Entry>(address);
   }
 
   // A member at `ordinal` as a pointer to member: with this compiler's ABI, a non-virtual member
@@ -52,16 +43,15 @@ class EveryEntry : public testsupport::EmulatorTest {
     struct {
       void* function;
       ptrdiff_t adjustment;
-    } raw = {reinterpret_cast<void*>(entry<FARPROC>(ordinal)), 0};
+    } raw = {entry<void*>(ordinal), 0};
     static_assert(sizeof(Member) == sizeof raw, "a member pointer is a function and an adjustment");
     Member result;
     std::memcpy(&result, &raw, sizeof result);
     return result;
   }
 
-  HMODULE module_ = nullptr;
   std::string desktop_;
-  std::unique_ptr<ScopedRegistryValue> desktopValue_;
+  std::unique_ptr<testsupport::ScopedDesktopFolder> desktopFolder_;
 };
 
 TEST_F(EveryEntry, EmulatorQueriesAnswerAtTheirNumbers) {
@@ -82,11 +72,11 @@ TEST_F(EveryEntry, EmulatorQueriesAnswerAtTheirNumbers) {
 }
 
 TEST_F(EveryEntry, LaunchersWriteTheirOwnTraceLines) {
-  entry<int32_t (*)(const char*, int32_t)>(17)("SYS17", SW_SHOWNORMAL);
-  entry<int32_t (*)(const char*, const char*, int32_t)>(20)("tmqprobe.exe /x=%[Ss]", "SYS20", SW_SHOWNORMAL);
-  entry<int32_t (*)(const char*, int32_t, const char*, const char*)>(31)("OT", SW_SHOWNORMAL, "SYS31",
+  entry<int32_t (*)(const char*, int32_t)>(17)("SYS17", kShowNormal);
+  entry<int32_t (*)(const char*, const char*, int32_t)>(20)("tmqprobe.exe /x=%[Ss]", "SYS20", kShowNormal);
+  entry<int32_t (*)(const char*, int32_t, const char*, const char*)>(31)("OT", kShowNormal, "SYS31",
                                                                          "tmqprobe.exe /y=%[Ss]");
-  entry<int32_t (*)(const char*, const char*, int32_t)>(18)("SYS18", nullptr, SW_SHOWNORMAL);
+  entry<int32_t (*)(const char*, const char*, int32_t)>(18)("SYS18", nullptr, kShowNormal);
 
   const std::vector<std::string> lines = traceLines();
   auto traced = [&](const std::string& fragment) {
@@ -100,7 +90,7 @@ TEST_F(EveryEntry, LaunchersWriteTheirOwnTraceLines) {
   const std::vector<testsupport::SessionStart> sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u) << "18 starts the session program";
   EXPECT_EQ(sessions[0].hostName, "SYS18");
-  waitForLaunches(4);
+  EXPECT_EQ(waitForLaunches(4).size(), 4u) << "17, 20, 31 and 18 each start a program";
 }
 
 TEST_F(EveryEntry, ShortcutCreationAtItsNumber) {
@@ -110,15 +100,12 @@ TEST_F(EveryEntry, ShortcutCreationAtItsNumber) {
   char path[260] = {};
   EXPECT_EQ(entry<Create>(23)("Entry23", "ENV", "SYS23", 3, "cmd", "menu", 0, "prof", name, path), 0u);
   EXPECT_EQ(std::string(name), "Entry23");
-  EXPECT_EQ(std::string(path), desktop_ + "\\Entry23.KVL");
+  EXPECT_EQ(std::string(path), testsupport::joinPath(desktop_, "Entry23.KVL"));
   EXPECT_NE(testsupport::readTextFile(path).find("SystemName=SYS23"), std::string::npos);
 }
 
 TEST_F(EveryEntry, RecordMembersAtTheirNumbers) {
-  using Construct = void(THISCALL*)(void*);
-  using ConstructFromPath = void(THISCALL*)(void*, const PiString&);
-  using CopyConstruct = void(THISCALL*)(void*, const void*);
-  using Destroy = void(THISCALL*)(void*);
+  using testsupport::callMember;
   using Setter = void (PiUiKVL::*)(const PiString&);
   using Getter = PiString (PiUiKVL::*)() const;
 
@@ -127,16 +114,17 @@ TEST_F(EveryEntry, RecordMembersAtTheirNumbers) {
   alignas(PiUiKVL) unsigned char otherStorage[sizeof(PiUiKVL)];
   const std::string file = temp().file("entries.KVL");
 
-  entry<ConstructFromPath>(52)(storage, PiString(file.c_str()));
+  const PiString filePath(file.c_str());
+  callMember(entry<void*>(52), storage, &filePath);
   PiUiKVL& record = *std::launder(reinterpret_cast<PiUiKVL*>(storage));
 
   // 51 is the class's table of virtual operations: the object points into it (past the
   // offset-to-top and type-information slots), and its first slot is the destructor at 53.
-  const char* table = reinterpret_cast<const char*>(GetProcAddress(module_, MAKEINTRESOURCEA(51)));
+  const char* table = entry<const char*>(51);
   ASSERT_NE(table, nullptr);
   void* const* objectTable = *reinterpret_cast<void* const* const*>(storage);
   EXPECT_EQ(reinterpret_cast<const char*>(objectTable), table + 2 * sizeof(void*));
-  EXPECT_EQ(objectTable[0], reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(53))));
+  EXPECT_EQ(objectTable[0], entry<void*>(53));
 
   struct TextField {
     int setter;
@@ -169,10 +157,10 @@ TEST_F(EveryEntry, RecordMembersAtTheirNumbers) {
 
   // 54 copies, 56 and 57 compare by path, 50 makes an empty record, 55 assigns, 58 sets the path
   // and 77 loads from it.
-  entry<CopyConstruct>(54)(copyStorage, storage);
+  callMember(entry<void*>(54), copyStorage, storage);
   PiUiKVL& copy = *std::launder(reinterpret_cast<PiUiKVL*>(copyStorage));
   EXPECT_EQ((copy.*member<Getter>(63))().text(), std::string("SYS62")) << "54";
-  entry<Construct>(50)(otherStorage);
+  callMember(entry<void*>(50), otherStorage);
   PiUiKVL& other = *std::launder(reinterpret_cast<PiUiKVL*>(otherStorage));
   EXPECT_EQ((other.*member<Getter>(63))().text(), std::string()) << "50";
   EXPECT_EQ((other.*member<int32_t (PiUiKVL::*)() const>(65))(), 1) << "50";
@@ -186,7 +174,7 @@ TEST_F(EveryEntry, RecordMembersAtTheirNumbers) {
   EXPECT_EQ((other.*member<uint32_t (PiUiKVL::*)()>(77))(), 0u) << "77";
   EXPECT_EQ((other.*member<Getter>(61))().text(), std::string("env-60")) << "77";
 
-  for (unsigned char* object : {storage, copyStorage, otherStorage}) entry<Destroy>(53)(object);
+  for (unsigned char* object : {storage, copyStorage, otherStorage}) callMember(entry<void*>(53), object);
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 // Every export's text arguments, and the values of a stored .KVL, at lengths around and far past
-// the platform's path limit, each call in a child process (length_sweeper.exe): the child must
-// end normally within a bound, never crash or hang. The stand-ins are configured so that a long
-// text reaches the platform: an install directory, an emulator, a desktop folder.
+// the platform's path limit, each call in a child process (length_sweeper): the child must end
+// normally within a bound, never crash or hang. The stand-ins are configured so that a long text
+// reaches the platform: an install directory, an emulator, a desktop folder, the stand-in
+// programs found from the child's own folder.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
+#include "tests/support/desktop_folder.h"
 #include "tests/support/emulator_fixture.h"
-#include "tests/support/registry_value.h"
+#include "tests/support/helper_program.h"
 
 namespace {
 
-constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr DWORD kChildTimeoutMilliseconds = 15000;
+constexpr auto kChildTimeout = std::chrono::seconds(15);
 constexpr size_t kParallelChildren = 16;
 
 const char* const kCases[] = {
@@ -49,12 +53,16 @@ const char* const kCases[] = {
 };
 const unsigned kLengths[] = {259, 260, 1000, 32767, 65536, 1048576};
 
-struct Child {
-  std::string label;
-  std::string folder;
-  HANDLE process = nullptr;
-  HANDLE job = nullptr;  // holds the child and what it starts; closing it ends them all
-};
+// "" when the child ended by itself with 0, else what went wrong and what it printed.
+std::string problemOf(const testsupport::HelperRun& run) {
+  if (!run.started) return "did not start";
+  if (!run.ended) return "hung";
+  if (run.signal != 0) return "ended by signal " + std::to_string(run.signal) + ": " + run.output;
+  if (run.exitCode == 0) return "";
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(run.exitCode));
+  return std::string("ended with ") + code + ": " + run.output;
+}
 
 class LengthSweep : public testsupport::EmulatorTest {
  protected:
@@ -62,64 +70,19 @@ class LengthSweep : public testsupport::EmulatorTest {
     EmulatorTest::SetUp();
     const std::string desktop = temp().file("Desktop");
     testsupport::makeFolder(desktop);
-    desktopValue_ = std::make_unique<testsupport::ScopedRegistryValue>(testsupport::RegistryRoot::kCurrentUser, kShellFolders, "Desktop",
-                                                                       testsupport::ScopedRegistryValue::text(desktop));
+    desktopFolder_ = std::make_unique<testsupport::ScopedDesktopFolder>(desktop);
   }
 
-  // Starts one child in a folder of its own; the process handle is null when it cannot start.
-  Child start(const char* which, unsigned length, int index) const {
-    Child child;
-    child.label = std::string(which) + " at " + std::to_string(length);
-    child.folder = temp().file("case" + std::to_string(index));
-    testsupport::makeFolder(child.folder);
-    std::string command = "\"" + testsupport::executableFolder() + "\\length_sweeper.exe\" " + which + " " +
-                          std::to_string(length) + " \"" + child.folder + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    child.job = CreateJobObjectA(nullptr, nullptr);
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(child.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, child.folder.c_str(),
-                       &startup, &info)) {
-      AssignProcessToJobObject(child.job, info.hProcess);
-      ResumeThread(info.hThread);
-      CloseHandle(info.hThread);
-      child.process = info.hProcess;
-    }
-    return child;
-  }
-
-  // Waits for the child until `deadline` (a GetTickCount value): "" when it ended with 0, else
-  // what went wrong.
-  static std::string outcome(Child& child, DWORD deadline) {
-    if (!child.process) {
-      CloseHandle(child.job);
-      return "did not start";
-    }
-    std::string problem;
-    const DWORD now = GetTickCount();
-    const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
-    if (WaitForSingleObject(child.process, left) != WAIT_OBJECT_0) {
-      TerminateProcess(child.process, 99);
-      problem = "hung";
-    } else {
-      DWORD exitCode = 0;
-      GetExitCodeProcess(child.process, &exitCode);
-      if (exitCode != 0) {
-        char code[16];
-        wsprintfA(code, "0x%08lx", exitCode);
-        problem = std::string("ended with ") + code;
-      }
-    }
-    CloseHandle(child.process);
-    CloseHandle(child.job);
-    return problem;
+  // Starts one child in a folder of its own.
+  testsupport::HelperProgram start(const char* which, unsigned length, int index) const {
+    const std::string folder = temp().file("case" + std::to_string(index));
+    testsupport::makeFolder(folder);
+    return testsupport::HelperProgram(testsupport::programFile("length_sweeper"),
+                                      {which, std::to_string(length), folder}, folder);
   }
 
  private:
-  std::unique_ptr<testsupport::ScopedRegistryValue> desktopValue_;
+  std::unique_ptr<testsupport::ScopedDesktopFolder> desktopFolder_;
 };
 
 TEST_F(LengthSweep, EveryTextArgumentAtEveryLengthEndsTheCallCleanly) {
@@ -132,14 +95,12 @@ TEST_F(LengthSweep, EveryTextArgumentAtEveryLengthEndsTheCallCleanly) {
     for (unsigned length : kLengths) runs.push_back({which, length});
 
   for (size_t first = 0; first < runs.size(); first += kParallelChildren) {
-    std::vector<Child> children;
-    const DWORD deadline = GetTickCount() + kChildTimeoutMilliseconds;
-    for (size_t i = first; i < runs.size() && i < first + kParallelChildren; ++i)
-      children.push_back(start(runs[i].which, runs[i].length, static_cast<int>(i)));
-    for (Child& child : children) {
-      const std::string problem = outcome(child, deadline);
-      EXPECT_EQ(problem, "") << child.label;
-    }
+    std::vector<testsupport::HelperProgram> children;
+    const auto deadline = std::chrono::steady_clock::now() + kChildTimeout;
+    const size_t last = std::min(runs.size(), first + kParallelChildren);
+    for (size_t i = first; i < last; ++i) children.push_back(start(runs[i].which, runs[i].length, static_cast<int>(i)));
+    for (size_t i = first; i < last; ++i)
+      EXPECT_EQ(problemOf(children[i - first].finish(deadline)), "") << runs[i].which << " at " << runs[i].length;
   }
 }
 

@@ -1,42 +1,19 @@
-// length_sweeper CASE LENGTH FOLDER: calls one export through its ordinal with one text argument
+// length_sweeper CASE LENGTH FOLDER: calls one export of the module with one text argument
 // (or one value of a stored .KVL) LENGTH characters long, the other arguments ordinary, and exits
 // 0 when the call returned. FOLDER is a folder of the test's own for files. A crash or a hang
-// shows to the test as another exit code or as no exit at all. The Open dialog is cancelled by a
-// thread of this process as soon as it appears, so that a dialog never waits for a person.
+// shows to the test as another exit code, a signal or no exit at all. The Open dialog is
+// cancelled as soon as it appears, so that a dialog never waits for a person.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 
-#include <windows.h>
-
 #include "module/tmquivw.h"
+#include "tests/support/helper_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-BOOL CALLBACK cancelDialog(HWND window, LPARAM) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (process == GetCurrentProcessId() && std::strcmp(className, "#32770") == 0)
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  return TRUE;
-}
-
-DWORD WINAPI keepCancellingDialogs(void*) {
-  for (;;) {
-    EnumWindows(cancelDialog, 0);
-    Sleep(100);
-  }
-}
-
-LONG WINAPI endWithExceptionCode(EXCEPTION_POINTERS* exception) {
-  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
 
 // A record of ordinary values at `file`.
 PiUiKVL record(const std::string& file) {
@@ -50,32 +27,22 @@ PiUiKVL record(const std::string& file) {
   return kvl;
 }
 
-void writeFile(const std::string& path, const std::string& content) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  if (file != INVALID_HANDLE_VALUE)
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  // A crash ends the process at once with its exception code, instead of waiting in a debugger.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  SetUnhandledExceptionFilter(endWithExceptionCode);
+  testsupport::endCrashesAtOnce();
   const std::string which = argv[1];
   const std::string text(std::strtoul(argv[2], nullptr, 10), 'a');
   const char* const t = text.c_str();
   const std::string folder = argv[3];
   // A path in the test's folder whose whole length is the asked length (at least the folder).
   const std::string longPath =
-      folder + "\\" + std::string(text.size() > folder.size() + 1 ? text.size() - folder.size() - 1 : 1, 'p');
-  const std::string kvlFile = folder + "\\sweep.KVL";
-  char out1[MAX_PATH] = {};
-  char out2[MAX_PATH] = {};
-  CreateThread(nullptr, 0, keepCancellingDialogs, nullptr, 0, nullptr);
+      testsupport::joinPath(folder, std::string(text.size() > folder.size() + 1 ? text.size() - folder.size() - 1 : 1, 'p'));
+  const std::string kvlFile = testsupport::joinPath(folder, "sweep.KVL");
+  char out1[260] = {};
+  char out2[260] = {};
+  testsupport::cancelEveryOpenDialog(folder);
 
   const std::map<std::string, std::function<void()>> calls = {
       {"startNvg.system", [&] { startNvg(t, 1); }},
@@ -138,7 +105,7 @@ int main(int argc, char** argv) {
          for (const char* key :
               {"QRDALENV", "SystemName", "DefaultView", "OtherViewCmd", "OtherViewMenu", "T7KProfile"})
            content += std::string(key) + "=" + text + "\r\n";
-         writeFile(kvlFile, content);
+         testsupport::writeTextFile(kvlFile, content);
          PiUiKVL kvl{PiString(kvlFile.c_str())};
          kvl.load();
          kvl.readValue("SystemName", "d");
@@ -151,7 +118,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   call->second();
-  std::fflush(stdout);
-  // ExitProcess, not a return: the cancelling thread never ends by itself.
-  ExitProcess(0);
+  testsupport::endHelper(0);
 }

@@ -111,6 +111,27 @@ TEST_F(ProcessPosix, ShellStartsTheProgramDetachedWithItsArgumentsAndNothingElse
   expectNoChildLeft();
 }
 
+// The parameters are split as the arguments behind the program, as the program on Windows splits
+// the command line the shell makes: the first parameter follows the arguments' rules, not the
+// program name's (which would end it at the first blank or the closing quote).
+TEST_F(ProcessPosix, ShellSplitsTheFirstParameterAsAnArgument) {
+  const struct {
+    const char* parameters;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"/q=\"a b\" c", {"/q=a b", "c"}},
+      {"\"x y\"z", {"x yz"}},
+      {"a\\\"b", {"a\"b"}},
+      {"  \"\"", {""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::shellExecute("probe", c.parameters, folder_.c_str(), 1), 33u) << c.parameters;
+    std::vector<std::string> expected = c.arguments;
+    expected.insert(expected.begin(), path("probe"));
+    EXPECT_EQ(waitForProbe().arguments, expected) << "[" << c.parameters << "]";
+  }
+}
+
 TEST_F(ProcessPosix, ShellFindsTheProgramWhereWindowsWouldAndWithoutItsExtension) {
   copyProbe(path("bin/on-path"));
   copyProbe(path("sub/nested"));

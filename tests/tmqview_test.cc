@@ -1,4 +1,4 @@
-// tmqview.exe as a person runs it: the overview, each command's own help, bad command lines
+// tmqview as a person runs it: the overview, each command's own help, bad command lines
 // (a message and exit 2, never a crash), its version, and what it prints: `key: value` lines or
 // one JSON object, and after a launch the call it made, quoted so that it can be pasted back.
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 using testsupport::runTmqview;
 using testsupport::TmqviewRun;
 
-// Standard output's lines, without their CR LF.
+// Standard output's lines, without their line ends.
 std::vector<std::string> outputLines(const TmqviewRun& run) {
   std::vector<std::string> lines;
   std::istringstream output(run.output);
@@ -115,7 +115,7 @@ TEST(Tmqview, ASubcommandsErrorShowsItsOwnUsage) {
 TEST(Tmqview, VersionIsTheProjects) {
   const TmqviewRun run = runTmqview("--version");
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.output, "tmqview " TMQ_VERSION "\r\n");
+  EXPECT_EQ(run.output, std::string("tmqview " TMQ_VERSION) + testsupport::consoleLineEnd());
 }
 
 // A shortcut file is outside input: its values reach the terminal with their control characters
@@ -140,7 +140,8 @@ TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
   EXPECT_EQ(json.output,
             "{\"load\": 0, \"meaning\": \"loaded\", \"QRDALENV\": \"\", \"SystemName\": \"A\\u001b[31mB\\u0007\", "
             "\"DefaultView\": \"1\", \"OtherViewCmd\": \"run \\\"x y\\\" C:\\\\d\\\\\", "
-            "\"OtherViewMenu\": \"tab\\there\\u007f\", \"T7KProfile\": \"C:\\\\P\\\\A.WS\"}\r\n");
+            "\"OtherViewMenu\": \"tab\\there\\u007f\", \"T7KProfile\": \"C:\\\\P\\\\A.WS\"}" +
+                std::string(testsupport::consoleLineEnd()));
 }
 
 // The launches give 0 whatever happens, so tmqview says what it asked for and where the outcome
@@ -177,7 +178,7 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
   EXPECT_EQ(json.output.compare(0, expectedStart.size(), expectedStart), 0) << json.output;
   std::string launchLogJson;
   for (const char c : launchLog()) launchLogJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  const std::string expectedEnd = "\"launch-log\": \"" + launchLogJson + "\"}\r\n";
+  const std::string expectedEnd = "\"launch-log\": \"" + launchLogJson + "\"}" + testsupport::consoleLineEnd();
   ASSERT_GT(json.output.size(), expectedEnd.size());
   EXPECT_EQ(json.output.substr(json.output.size() - expectedEnd.size()), expectedEnd) << json.output;
 }

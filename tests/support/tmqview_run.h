@@ -17,4 +17,8 @@ struct TmqviewRun {
 // both streams.
 TmqviewRun runTmqview(const std::string& arguments);
 
+// How a console program's line ends in what it prints: "\r\n" on Windows, where the C runtime's
+// text mode writes CR LF for each "\n"; "\n" on POSIX.
+const char* consoleLineEnd();
+
 }  // namespace testsupport

@@ -69,4 +69,6 @@ TmqviewRun runTmqview(const std::string& arguments) {
   return run;
 }
 
+const char* consoleLineEnd() { return "\n"; }
+
 }  // namespace testsupport

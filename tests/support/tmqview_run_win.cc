@@ -68,4 +68,6 @@ TmqviewRun runTmqview(const std::string& arguments) {
   return run;
 }
 
+const char* consoleLineEnd() { return "\r\n"; }
+
 }  // namespace testsupport
