@@ -105,10 +105,11 @@ const RegistryCase kRegistryCases[] = {
     {"empty directory text", true, sz(""), true, sz("57"), kRegistryText, 1, ""},
     {"directory used exactly as stored", true, sz("c:\\emu dir\\"), true, sz("56"), kRegistryText, 1, "c:\\emu dir\\"},
     {"directory of 259 characters", true, sz(kLongest), true, sz("57"), kRegistryText, 1, kLongest},
-    {"directory filling the buffer without a terminator", true, std::string(260, 'd'), true, sz("57"), kRegistryBinary, 0,
-     std::nullopt},
+    {"directory filling the buffer without a terminator", true, std::string(260, 'd'), true, sz("57"), kRegistryBinary,
+     0, std::nullopt},
     {"directory stored without a terminator", true, "C:\\Emu", true, sz("57"), kRegistryBinary, 1, "C:\\Emu"},
-    {"directory too long for its buffer", true, sz(std::string(300, 'd')), true, sz("57"), kRegistryText, 0, std::nullopt},
+    {"directory too long for its buffer", true, sz(std::string(300, 'd')), true, sz("57"), kRegistryText, 0,
+     std::nullopt},
 };
 
 TEST_F(EmulatorDiscovery, TheRegisteredEmulatorNeedsItsDirectoryAndASupportedVersion) {

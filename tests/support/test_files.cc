@@ -108,8 +108,8 @@ void setProfileValue(const std::string& file, const std::string& section, const 
     const bool header = first != std::string::npos && line[first] == '[';
     if (header) {
       const size_t end = line.find(']', first);
-      inSection = sameName(line.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1),
-                           section);
+      inSection =
+          sameName(line.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1), section);
     }
     const bool removed =
         inSection && (key == nullptr || (!header && sameName(trimmedBlanks(line.substr(0, line.find('='))), key)));
