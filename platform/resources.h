@@ -2,7 +2,8 @@
 //
 // On Windows: LoadLibraryExA as a data file, LoadStringA and FreeLibrary. On POSIX the file is
 // read into memory and its string resources are read from its bytes (platform/string_resources.h),
-// as UTF-8, cut as LoadStringA cuts.
+// as UTF-8, cut as LoadStringA cuts; a bare file name is read from the folder of the library that
+// holds this code (libtmquivw.so), never from the working directory.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 #include "platform/resources.h"
 
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cstring>
 #include <string>
 
 #include "platform/posix_support.h"
@@ -10,11 +15,27 @@ namespace platform {
 namespace {
 // A message module is a few kilobytes; a file far larger than any is not one.
 constexpr size_t kMaxResourceFile = size_t{16} * 1024 * 1024;
+
+// A bare name lies beside the library that holds this code (libtmquivw.so), where the suite
+// installs its message module, and never in the caller's working directory. Empty when that
+// folder cannot be found.
+std::string besideThisLibrary(const char* name) {
+  Dl_info info = {};
+  if (dladdr(reinterpret_cast<const void*>(&besideThisLibrary), &info) == 0 || info.dli_fname == nullptr) return {};
+  char resolved[PATH_MAX];
+  const std::string library = realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
+  const size_t slash = library.rfind('/');
+  if (slash == std::string::npos) return {};
+  return library.substr(0, slash + 1) + name;
+}
+
 }  // namespace
 
 ResourceModule loadResourceModule(const char* path) {
   if (path == nullptr) return nullptr;
-  std::optional<std::string> bytes = readFileBytes(path, kMaxResourceFile);
+  const std::string file = std::strchr(path, '/') == nullptr ? besideThisLibrary(path) : std::string(path);
+  if (file.empty()) return nullptr;
+  std::optional<std::string> bytes = readFileBytes(file, kMaxResourceFile);
   if (!bytes || !isPortableExecutable(*bytes)) return nullptr;
   return new std::string(std::move(*bytes));
 }

@@ -1,10 +1,11 @@
 // isEmulatorAvailable, getEmulatorDirectory, getViewDirectory and isOption7Enabled through their
-// ordinals, with the core stand-in's settings and the emulator's records in the real registry.
+// ordinals, with the core stand-in's settings and the emulator's records in the platform's
+// registry (on POSIX the test program's registry file).
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
@@ -12,9 +13,12 @@
 
 namespace {
 
+using testsupport::joinPath;
 using testsupport::kInstallationDirectoryKey;
+using testsupport::kRegistryBinary;
+using testsupport::kRegistryText;
 using testsupport::kVersionNumberKey;
-
+using testsupport::pathSeparator;
 using testsupport::PatternBuffer;
 
 class EmulatorDiscovery : public testsupport::EmulatorTest {
@@ -32,13 +36,14 @@ class EmulatorDiscovery : public testsupport::EmulatorTest {
 
 TEST_F(EmulatorDiscovery, TheSuitesOwnEmulatorIsTheInstallDirectorysEmulatorFolder) {
   EXPECT_EQ(isEmulatorAvailable(), 1) << "setting 17 alone decides; nothing is registered";
-  EXPECT_EQ(emulatorDirectory(), suiteFolder() + "\\Emulator");
+  EXPECT_EQ(emulatorDirectory(), joinPath(suiteFolder(), "Emulator"));
   PatternBuffer view;
   EXPECT_EQ(getViewDirectory("EM", view.bytes), 1);
-  EXPECT_EQ(view.text(), suiteFolder() + "\\Emulator");
+  EXPECT_EQ(view.text(), joinPath(suiteFolder(), "Emulator"));
 
-  setCore("Directories", "Install", (suiteFolder() + "\\").c_str());
-  EXPECT_EQ(emulatorDirectory(), suiteFolder() + "\\\\Emulator") << "the backslash goes in all the same";
+  const std::string endingInASeparator = suiteFolder() + pathSeparator();
+  setCore("Directories", "Install", endingInASeparator.c_str());
+  EXPECT_EQ(emulatorDirectory(), joinPath(endingInASeparator, "Emulator")) << "the separator goes in all the same";
 }
 
 TEST_F(EmulatorDiscovery, TheSuiteBranchWithoutAnInstallDirectoryFindsNoDirectory) {
@@ -51,10 +56,12 @@ TEST_F(EmulatorDiscovery, TheSuiteBranchWithoutAnInstallDirectoryFindsNoDirector
 }
 
 TEST_F(EmulatorDiscovery, ASuitePathThatWouldNotFitCountsAsNotFound) {
-  // 250 characters and "\Emulator" fill 259 bytes and the terminator; one more does not fit.
-  const std::string fits = "C:\\" + std::string(247, 'i');
+  // 250 characters, the separator and "Emulator" fill 259 bytes and the terminator; one more
+  // does not fit.
+  const std::string fits = joinPath(temp().path(), std::string(250 - temp().path().size() - 1, 'i'));
+  ASSERT_EQ(fits.size(), 250u);
   setCore("Directories", "Install", fits.c_str());
-  EXPECT_EQ(emulatorDirectory(), fits + "\\Emulator");
+  EXPECT_EQ(emulatorDirectory(), joinPath(fits, "Emulator"));
   setCore("Directories", "Install", (fits + "i").c_str());
   EXPECT_EQ(emulatorDirectory(), std::nullopt);
   EXPECT_EQ(isEmulatorAvailable(), 1);
@@ -66,41 +73,43 @@ struct RegistryCase {
   std::string directoryData;  // bytes stored; empty with the key present: no default value
   bool versionKey;
   std::string versionData;
-  DWORD directoryType;
+  uint32_t directoryType;
   // Expected:
   int available;
   std::optional<std::string> directory;
 };
 
-std::string sz(const std::string& text) { return std::string(text.c_str(), text.size() + 1); }
+// A text value's bytes: the text and its terminator.
+std::string sz(const std::string& text) { return testsupport::registryText(text); }
 
 const std::string kLongest(259, 'd');
 
 const RegistryCase kRegistryCases[] = {
-    {"version 57", true, sz("C:\\Emu"), true, sz("57"), REG_SZ, 1, "C:\\Emu"},
-    {"version 55", true, sz("C:\\Emu"), true, sz("55"), REG_SZ, 1, "C:\\Emu"},
-    {"version 59", true, sz("C:\\Emu"), true, sz("59"), REG_SZ, 1, "C:\\Emu"},
-    {"version 570 counts as 57", true, sz("C:\\Emu"), true, sz("570"), REG_SZ, 1, "C:\\Emu"},
-    {"version 5.7 counts as 5", true, sz("C:\\Emu"), true, sz("5.7"), REG_SZ, 0, std::nullopt},
-    {"version 54", true, sz("C:\\Emu"), true, sz("54"), REG_SZ, 0, std::nullopt},
-    {"version 60", true, sz("C:\\Emu"), true, sz("60"), REG_SZ, 0, std::nullopt},
-    {"version with a leading blank reads as 5", true, sz("C:\\Emu"), true, sz(" 57"), REG_SZ, 0, std::nullopt},
-    {"version stored without a terminator", true, sz("C:\\Emu"), true, "58", REG_SZ, 1, "C:\\Emu"},
-    {"version of one character", true, sz("C:\\Emu"), true, "5", REG_SZ, 0, std::nullopt},
-    {"version too long for its buffer", true, sz("C:\\Emu"), true, sz("57" + std::string(30, '0')), REG_SZ, 0,
+    {"version 57", true, sz("C:\\Emu"), true, sz("57"), kRegistryText, 1, "C:\\Emu"},
+    {"version 55", true, sz("C:\\Emu"), true, sz("55"), kRegistryText, 1, "C:\\Emu"},
+    {"version 59", true, sz("C:\\Emu"), true, sz("59"), kRegistryText, 1, "C:\\Emu"},
+    {"version 570 counts as 57", true, sz("C:\\Emu"), true, sz("570"), kRegistryText, 1, "C:\\Emu"},
+    {"version 5.7 counts as 5", true, sz("C:\\Emu"), true, sz("5.7"), kRegistryText, 0, std::nullopt},
+    {"version 54", true, sz("C:\\Emu"), true, sz("54"), kRegistryText, 0, std::nullopt},
+    {"version 60", true, sz("C:\\Emu"), true, sz("60"), kRegistryText, 0, std::nullopt},
+    {"version with a leading blank reads as 5", true, sz("C:\\Emu"), true, sz(" 57"), kRegistryText, 0, std::nullopt},
+    {"version stored without a terminator", true, sz("C:\\Emu"), true, "58", kRegistryText, 1, "C:\\Emu"},
+    {"version of one character", true, sz("C:\\Emu"), true, "5", kRegistryText, 0, std::nullopt},
+    {"version too long for its buffer", true, sz("C:\\Emu"), true, sz("57" + std::string(30, '0')), kRegistryText, 0,
      std::nullopt},
-    {"no version value", true, sz("C:\\Emu"), true, "", REG_SZ, 0, std::nullopt},
-    {"no version key", true, sz("C:\\Emu"), false, "", REG_SZ, 0, std::nullopt},
-    {"no directory value", true, "", true, sz("57"), REG_SZ, 0, std::nullopt},
-    {"no directory key", false, "", true, sz("57"), REG_SZ, 0, std::nullopt},
-    {"directory of data size 0", true, std::string(), true, sz("57"), REG_BINARY, 0, std::nullopt},
-    {"empty directory text", true, sz(""), true, sz("57"), REG_SZ, 1, ""},
-    {"directory used exactly as stored", true, sz("c:\\emu dir\\"), true, sz("56"), REG_SZ, 1, "c:\\emu dir\\"},
-    {"directory of 259 characters", true, sz(kLongest), true, sz("57"), REG_SZ, 1, kLongest},
-    {"directory filling the buffer without a terminator", true, std::string(260, 'd'), true, sz("57"), REG_BINARY, 0,
+    {"no version value", true, sz("C:\\Emu"), true, "", kRegistryText, 0, std::nullopt},
+    {"no version key", true, sz("C:\\Emu"), false, "", kRegistryText, 0, std::nullopt},
+    {"no directory value", true, "", true, sz("57"), kRegistryText, 0, std::nullopt},
+    {"no directory key", false, "", true, sz("57"), kRegistryText, 0, std::nullopt},
+    {"directory of data size 0", true, std::string(), true, sz("57"), kRegistryBinary, 0, std::nullopt},
+    {"empty directory text", true, sz(""), true, sz("57"), kRegistryText, 1, ""},
+    {"directory used exactly as stored", true, sz("c:\\emu dir\\"), true, sz("56"), kRegistryText, 1, "c:\\emu dir\\"},
+    {"directory of 259 characters", true, sz(kLongest), true, sz("57"), kRegistryText, 1, kLongest},
+    {"directory filling the buffer without a terminator", true, std::string(260, 'd'), true, sz("57"), kRegistryBinary,
+     0, std::nullopt},
+    {"directory stored without a terminator", true, "C:\\Emu", true, sz("57"), kRegistryBinary, 1, "C:\\Emu"},
+    {"directory too long for its buffer", true, sz(std::string(300, 'd')), true, sz("57"), kRegistryText, 0,
      std::nullopt},
-    {"directory stored without a terminator", true, "C:\\Emu", true, sz("57"), REG_BINARY, 1, "C:\\Emu"},
-    {"directory too long for its buffer", true, sz(std::string(300, 'd')), true, sz("57"), REG_SZ, 0, std::nullopt},
 };
 
 TEST_F(EmulatorDiscovery, TheRegisteredEmulatorNeedsItsDirectoryAndASupportedVersion) {
@@ -112,7 +121,7 @@ TEST_F(EmulatorDiscovery, TheRegisteredEmulatorNeedsItsDirectoryAndASupportedVer
       removeRegistryKey(kVersionNumberKey);
       if (c.directoryKey) {
         createRegistryKey(kInstallationDirectoryKey);
-        if (!c.directoryData.empty() || c.directoryType == REG_BINARY)
+        if (!c.directoryData.empty() || c.directoryType == kRegistryBinary)
           setRegistryDefault(kInstallationDirectoryKey, c.directoryData, c.directoryType);
       }
       if (c.versionKey) {

@@ -57,6 +57,21 @@ TEST(ScopedEnvironment, SetsAndRemovesAVariableAndRestoresIt) {
   testsupport::setEnvironmentValue("TMQ_TEST_VARIABLE", nullptr);
 }
 
+TEST(ProfileValue, ANullValueRemovesTheKeyOfItsSectionAndANullKeyTheSection) {
+  const testsupport::TempDir folder;
+  const std::string file = folder.file("values.ini");
+  testsupport::writeTextFile(file, testsupport::crlfLines({"[One]", " Key = 1", "Other=2", "[Two]", "Key=3"}));
+  testsupport::setProfileValue(file, "one", "KEY", nullptr);
+  EXPECT_EQ(testsupport::profileValue(file, "One", "Key"), std::nullopt);
+  EXPECT_EQ(testsupport::profileValue(file, "One", "Other"), "2");
+  EXPECT_EQ(testsupport::profileValue(file, "Two", "Key"), "3") << "the key of another section stays";
+  testsupport::setProfileValue(file, "TWO", nullptr, nullptr);
+  EXPECT_EQ(testsupport::profileValue(file, "Two", "Key"), std::nullopt);
+  EXPECT_EQ(testsupport::readTextFile(file), testsupport::crlfLines({"[One]", "Other=2"}));
+  testsupport::setProfileValue(file, "Two", "Key", "4");
+  EXPECT_EQ(testsupport::profileValue(file, "Two", "Key"), "4");
+}
+
 TEST(ScopedRegistryValue, PutsBackTheValueItReplacedOrRemoved) {
   const std::string key = "Software\\Halvoy\\TestSupport";
   testsupport::removeRegistryKey(RegistryRoot::kCurrentUser, key);

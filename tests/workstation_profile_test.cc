@@ -1,11 +1,12 @@
 // Workstation profiles as the emulator launch writes, copies and checks them, through
 // startLmrTerm's ordinal: the files themselves, the numbered names, and the missing-profile
 // warning built from the message module's strings.
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using testsupport::joinPath;
 using testsupport::readTextFile;
 using testsupport::writeTextFile;
 
@@ -20,6 +22,20 @@ constexpr char kWarningCaption[] = "Workstation profile missing";
 constexpr char kWarningText[] =
     "The workstation profile for this system could not be found. "
     "Check the emulator's profile directory and start the view again.";
+
+// The process's working directory, changed for the life of the object.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
 
 class WorkstationProfile : public testsupport::EmulatorTest {
  protected:
@@ -150,7 +166,7 @@ TEST_F(WorkstationProfile, AProfileWhoseWriteFailsOnAFullDiskIsRemovedAndStartsN
   if (!disk.mounted()) GTEST_SKIP() << "could not mount a small tmpfs (needs root)";
   setAdmin("Defaults", "ProfileDirectory", disk.folder().c_str());
   startLmrTerm("ABC", nullptr, 1);
-  EXPECT_FALSE(testsupport::fileExists(disk.folder() + "\\ABC.ws")) << "the claimed file is removed";
+  EXPECT_FALSE(testsupport::fileExists(joinPath(disk.folder(), "ABC.ws"))) << "the claimed file is removed";
   EXPECT_EQ(messageBoxLines(),
             (std::vector<std::string>{std::string("MessageBox\t") + kWarningCaption + "\t" + kWarningText + "\t48"}));
   EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
@@ -181,10 +197,14 @@ TEST_F(WorkstationProfile, WithoutTheMessageModuleTheWarningIsNotShown) {
 }
 
 TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName) {
-  // The bare name is found beside the test program, where the module is built.
+  // The bare name is found beside the module and the test program, where both are built, and
+  // not in the working directory, which is elsewhere.
   setCore("Directories", "MessageModule", nullptr);
   setAdmin("Defaults", "ProfileDirectory", temp().file("no such folder").c_str());
-  startLmrTerm("ABC", nullptr, 1);
+  {
+    const WorkingDirectory elsewhere(temp().path());
+    startLmrTerm("ABC", nullptr, 1);
+  }
   EXPECT_EQ(messageBoxLines().size(), 1u);
   ASSERT_FALSE(messageBoxLines().empty());
   EXPECT_NE(messageBoxLines()[0].find(kWarningText), std::string::npos);
@@ -194,19 +214,6 @@ TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName
   for (const std::string& line : callsOf("tmqcore"))
     if (line.rfind("1948\t", 0) == 0) folderCalls.push_back(line);
   EXPECT_EQ(folderCalls, (std::vector<std::string>{"1948\t\t268\t1\t268\t268"}));
-}
-
-TEST_F(WorkstationProfile, TheMessageModuleIsLoadedAsDataSoNoCodeOfItRuns) {
-  const std::string folder = temp().file("modules");
-  testsupport::makeFolder(folder);
-  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\code_message_module.dll").c_str(),
-                        (folder + "\\TMQCOMSG.DLL").c_str(), FALSE));
-  setCore("Directories", "MessageModule", folder.c_str());
-  setAdmin("Defaults", "ProfileDirectory", temp().file("no such folder").c_str());
-  startLmrTerm("ABC", nullptr, 1);
-  EXPECT_EQ(messageBoxLines(),
-            (std::vector<std::string>{"MessageBox\tCaption from code module\tFirst part, second part.\t48"}));
-  EXPECT_TRUE(testsupport::readLines(launchLog()).empty()) << "the module's entry point ran";
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ void EmulatorTest::SetUp() {
   makeFolder(suiteEmulatorFolder());
   makeFolder(profileFolder());
   copyFile(joinPath(executableFolder(), programFile("lumsess")), joinPath(suiteEmulatorFolder(), programFile("lumsess")));
+  // The navigator lies in the installation directory, as in an installed suite, where the shell
+  // finds it on both platforms (POSIX has no program folder to look in).
+  copyFile(joinPath(executableFolder(), programFile("tmqunnav")), joinPath(suiteFolder(), programFile("tmqunnav")));
   setCore("Directories", "Install", suiteFolder().c_str());
   setAdmin("Defaults", "ProfileType", "1");
   setAdmin("Defaults", "ProfileDirectory", profileFolder().c_str());

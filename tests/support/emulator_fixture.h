@@ -1,7 +1,8 @@
 // A fixture for the emulator views: the core stand-in's configuration (StandInTest), a suite
-// folder whose "Emulator" folder holds the session-program stand-in, the administration
-// stand-in's own store, a profile folder, and the emulator's registry records (removed before
-// and after each test; tests that use this fixture take the "emulator_registry" lock).
+// folder that holds the navigator stand-in and, in its "Emulator" folder, the session-program
+// stand-in, the administration stand-in's own store, a profile folder, and the emulator's
+// registry records (removed before and after each test; tests that use this fixture take the
+// "emulator_registry" lock).
 #pragma once
 
 #include <memory>
