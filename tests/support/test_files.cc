@@ -78,25 +78,43 @@ std::optional<std::string> profileValue(const std::string& file, const std::stri
   return std::string(value);
 }
 
-// A section is removed here rather than by the platform: the POSIX engine refuses a null key.
+namespace {
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+// A section or a key is removed here rather than by the platform: the POSIX engine refuses a
+// null key or value.
 void setProfileValue(const std::string& file, const std::string& section, const char* key, const char* value) {
-  if (key != nullptr) {
+  if (key != nullptr && value != nullptr) {
     platform::writeProfileString(section.c_str(), key, value, file.c_str());
     return;
   }
+  if (!fileExists(file)) return;
   std::string kept;
   bool inSection = false;
   for (const std::string& line : readLines(file)) {
     const size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line[first] == '[') {
+    const bool header = first != std::string::npos && line[first] == '[';
+    if (header) {
       const size_t end = line.find(']', first);
-      std::string name = line.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
-      inSection = name.size() == section.size() &&
-                  std::equal(name.begin(), name.end(), section.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                  });
+      inSection = equalIgnoringCase(
+          trimmed(line.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1)), section);
     }
-    if (!inSection) kept += line + "\r\n";
+    const bool removed =
+        inSection && (key == nullptr || (!header && equalIgnoringCase(trimmed(line.substr(0, line.find('='))), key)));
+    if (!removed) kept += line + "\r\n";
   }
   writeTextFile(file, kept);
 }

@@ -1,6 +1,7 @@
 // Files, folders, logs, profiles and environment for the tests that drive the real module and
 // its stand-ins, on both platforms. The backends (test_files_win.cc, test_files_posix.cc) hold
-// only what differs: folders, the environment, the separator and program names.
+// only what differs: folders, the environment, the separator, program names and how a started
+// program is spelt and recorded.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,12 @@ std::string joinPath(const std::string& folder, const std::string& name);
 // A program's file name from its stem: "lumsess.exe" on Windows, "lumsess" on POSIX, as the
 // stand-ins are built and as the launch records name them.
 std::string programFile(const std::string& stem);
+// A folder as the module spells it in a program's path: upper-cased on Windows, where file
+// names ignore case; as it stands on POSIX, where an upper-cased path names another file.
+std::string upperCasedWhereCaseIsIgnored(const std::string& folder);
+// The show command as a recording program's launch record gives it: the number on Windows;
+// "NULL" on POSIX, where a program is given none.
+std::string recordedShowCommand(int showCommand);
 
 // A fresh folder under the temporary folder, removed with all it holds at destruction. When none
 // can be created after a bounded number of tries, the running test fails and path() is empty.

@@ -23,6 +23,10 @@ char pathSeparator() { return '/'; }
 
 std::string programFile(const std::string& stem) { return stem; }
 
+std::string upperCasedWhereCaseIsIgnored(const std::string& folder) { return folder; }
+
+std::string recordedShowCommand(int /*showCommand*/) { return "NULL"; }
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/tmqtest-XXXXXX";

@@ -44,6 +44,14 @@ char pathSeparator() { return '\\'; }
 
 std::string programFile(const std::string& stem) { return stem + ".exe"; }
 
+std::string upperCasedWhereCaseIsIgnored(const std::string& folder) {
+  std::string upper = folder;
+  if (!upper.empty()) CharUpperA(&upper[0]);
+  return upper;
+}
+
+std::string recordedShowCommand(int showCommand) { return std::to_string(showCommand); }
+
 TempDir::TempDir() {
   char base[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, base);
