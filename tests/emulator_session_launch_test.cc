@@ -134,10 +134,9 @@ TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileIsTheOneThatTheAdministrationA
       setAdmin("Profiles", "SYS1", joinPath(folder, "gone.ws").c_str());
     }
     const std::string started = joinPath(folder, c.started);
+    const char* configuredName = c.configured == Configured::Existing ? "mine.ws" : "gone.ws";
     const std::optional<std::string> configuredPath =
-        c.configured == Configured::None
-            ? std::nullopt
-            : std::optional<std::string>(joinPath(folder, c.configured == Configured::Existing ? "mine.ws" : "gone.ws"));
+        c.configured == Configured::None ? std::nullopt : std::optional<std::string>(joinPath(folder, configuredName));
     const std::string before = readTextFile(started);
 
     EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
