@@ -1,6 +1,7 @@
 // startLmrTerm through its ordinal: the caller's profile passed on, the system's profile found,
 // copied or written by the administration library's answers, the session program started for
 // real, and the three trace lines.
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -8,14 +9,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
+#include "tests/support/processes.h"
 
 namespace {
 
+using testsupport::joinPath;
+using testsupport::pathSeparator;
+using testsupport::programFile;
 using testsupport::readTextFile;
+using testsupport::recordedShowCommand;
+using testsupport::upperCasedWhereCaseIsIgnored;
 using testsupport::writeTextFile;
 
 constexpr char kOwnProfile[] = "[TelnetT7K]\r\nHostName=MINE\r\n";
@@ -24,15 +30,20 @@ constexpr char kTakenProfile[] = "[Taken]\r\nKeep=1\r\n";
 
 class EmulatorSessionLaunch : public testsupport::EmulatorTest {
  protected:
-  std::string privateDefaultProfile() const { return suiteEmulatorFolder() + "\\PRIVATE\\TMQ_TEMP.WS"; }
-  std::string programPart() const {
-    std::string upper = suiteEmulatorFolder() + "\\";
-    CharUpperA(&upper[0]);
-    return "\"" + upper + "lumsess.exe\"";
+  std::string privateDefaultProfile() const { return joinPath(suiteEmulatorFolder(), "PRIVATE/TMQ_TEMP.WS"); }
+  // The session program's path as the module names it for an emulator directory that ends in no
+  // separator: the folder completed, and spelt as the platform's start names it.
+  static std::string sessionProgram(const std::string& directory) {
+    return upperCasedWhereCaseIsIgnored(directory + pathSeparator()) + "lumsess.exe";
   }
+  // The same path as the started program sees itself: on POSIX without ".exe".
+  static std::string startedSessionProgram(const std::string& directory) {
+    return upperCasedWhereCaseIsIgnored(directory + pathSeparator()) + programFile("lumsess");
+  }
+  std::string programPart() const { return "\"" + sessionProgram(suiteEmulatorFolder()) + "\""; }
   void takeNumberedNames(const std::string& folder, int last) const {
     for (int n = 1; n <= last; ++n)
-      writeTextFile(folder + "\\SYS1" + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".ws", kTakenProfile);
+      writeTextFile(joinPath(folder, "SYS1" + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".ws"), kTakenProfile);
   }
   // Runs a call that must start nothing: no session, no third trace line.
   void expectNothingStarted() const {
@@ -106,9 +117,9 @@ TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileIsTheOneThatTheAdministrationA
 
     // The template: the default profile file for type 2, else the private default profile. The
     // other one exists too, to show that it is not the one used.
-    const std::string ownTemplate = folder + "\\template.ws";
+    const std::string ownTemplate = joinPath(folder, "template.ws");
     setAdmin("Defaults", "ProfileFile", ownTemplate.c_str());
-    testsupport::makeFolder(suiteEmulatorFolder() + "\\PRIVATE");
+    testsupport::makeFolder(joinPath(suiteEmulatorFolder(), "PRIVATE"));
     testsupport::removeFile(privateDefaultProfile());
     const bool templateIsDefaultFile = c.profileType == kTemplateIsDefaultFile;
     const std::string defaultFile = templateIsDefaultFile ? ownTemplate : privateDefaultProfile();
@@ -117,16 +128,15 @@ TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileIsTheOneThatTheAdministrationA
     if (c.defaultFile == Template::Opens) writeTextFile(defaultFile, kTemplate);
     if (c.numberedNames == NumberedNames::AllTaken) takeNumberedNames(folder, 99);
     if (c.configured == Configured::Existing) {
-      writeTextFile(folder + "\\mine.ws", kOwnProfile);
-      setAdmin("Profiles", "SYS1", (folder + "\\mine.ws").c_str());
+      writeTextFile(joinPath(folder, "mine.ws"), kOwnProfile);
+      setAdmin("Profiles", "SYS1", joinPath(folder, "mine.ws").c_str());
     } else if (c.configured == Configured::Missing) {
-      setAdmin("Profiles", "SYS1", (folder + "\\gone.ws").c_str());
+      setAdmin("Profiles", "SYS1", joinPath(folder, "gone.ws").c_str());
     }
-    const std::string started = folder + "\\" + c.started;
+    const std::string started = joinPath(folder, c.started);
+    const char* configuredName = c.configured == Configured::Existing ? "mine.ws" : "gone.ws";
     const std::optional<std::string> configuredPath =
-        c.configured == Configured::None
-            ? std::nullopt
-            : std::optional<std::string>(folder + (c.configured == Configured::Existing ? "\\mine.ws" : "\\gone.ws"));
+        c.configured == Configured::None ? std::nullopt : std::optional<std::string>(joinPath(folder, configuredName));
     const std::string before = readTextFile(started);
 
     EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
@@ -173,7 +183,7 @@ TEST_F(EmulatorSessionLaunch, TheCallOrderOfBothLibrariesAroundAProfileWrittenAn
   EXPECT_EQ(startLmrTerm("SYS1", "", 5), 0);
   const auto sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(sessions[0].showCommand, "5") << "started with the caller's show command";
+  EXPECT_EQ(sessions[0].showCommand, recordedShowCommand(5)) << "started with the caller's show command";
   const std::string profile = profilePath("SYS1.ws");
   EXPECT_EQ(callsOf("tmqad1"), (std::vector<std::string>{"10", "20\tSYS1\t", "27\t1\t", "23\t" + profileFolder(),
                                                          "21\tSYS1\t" + profile, "22"}));
@@ -283,7 +293,7 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
   startLmrTerm("SYS1", temp().file("own.ws").c_str(), 7);
   const auto sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(sessions[0].showCommand, "7");
+  EXPECT_EQ(sessions[0].showCommand, recordedShowCommand(7));
   ASSERT_EQ(sessions[0].arguments.size(), 3u);
   EXPECT_EQ(sessions[0].arguments[1], temp().file("own.ws"));
   EXPECT_EQ(sessions[0].arguments[2], "/HV");
@@ -293,18 +303,21 @@ TEST_F(EmulatorSessionLaunch, TheCallerProfileIsPassedOnWithTheStartSwitchByItsR
 
 TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileTakesTheStartSwitchWithoutLookingForOne) {
   registerEmulator(suiteEmulatorFolder(), "57");
-  // The profile folder as the administration library names it holds the switch's text.
+  // The profile folder as the administration library names it holds the switch's text (Windows
+  // takes the slash as a separator too).
   testsupport::makeFolder(temp().file("x"));
-  testsupport::makeFolder(temp().file("x\\HV"));
-  const std::string folder = temp().file("x/HV");
+  testsupport::makeFolder(temp().file("x/HV"));
+  const std::string folder = temp().file("x") + "/HV";
+  ASSERT_TRUE(testsupport::isFolder(folder));
   setAdmin("Defaults", "ProfileDirectory", folder.c_str());
+  const std::string profile = joinPath(folder, "SYS1.ws");
   struct Case {
     const char* setting17;  // null: the read fails
     std::vector<std::string> arguments;
   } cases[] = {
-      {"0", {folder + "\\SYS1.ws", "/HV"}},
-      {nullptr, {folder + "\\SYS1.ws"}},
-      {"1", {folder + "\\SYS1.ws"}},
+      {"0", {profile, "/HV"}},
+      {nullptr, {profile}},
+      {"1", {profile}},
   };
   size_t launched = 0;
   for (const Case& c : cases) {
@@ -316,79 +329,88 @@ TEST_F(EmulatorSessionLaunch, TheSystemsOwnProfileTakesTheStartSwitchWithoutLook
     EXPECT_EQ(std::vector<std::string>(sessions.back().arguments.begin() + 1, sessions.back().arguments.end()),
               c.arguments);
   }
-  EXPECT_EQ(profileValue(folder + "\\SYS1.ws", "Profile", "Version"), "7");
+  EXPECT_EQ(profileValue(profile, "Profile", "Version"), "7");
 }
 
+// The directories lie below the test's folder ('/' in the table stands for the platform's
+// separator) and need not exist: the command line is traced whether the start succeeds or not.
 TEST_F(EmulatorSessionLaunch, TheProgramLiesInTheUpperCasedDirectoryCutBeforeAPrivateFolder) {
   setCore("Settings", "17", "0");
   struct Case {
     const char* directory;
     const char* folder;
   } cases[] = {
-      {"C:\\Emu\\Private\\Bin", "C:\\EMU\\"},
-      {"C:\\Emu", "C:\\EMU\\"},
-      {"C:\\Emu\\", "C:\\EMU\\"},
-      {"c:\\emu\\private", "C:\\EMU\\"},
-      {"C:\\Emu/Private/Bin", "C:\\EMU/"},
-      {"C:\\Emu\\PrivateApps\\suite", "C:\\EMU\\PRIVATEAPPS\\SUITE\\"},
-      {"C:\\EmuPrivate\\Private", "C:\\EMUPRIVATE\\"},
-      {"C:\\Emu\\NotPrivate", "C:\\EMU\\NOTPRIVATE\\"},
+      {"Emu/Private/Bin", "Emu/"},
+      {"Emu", "Emu/"},
+      {"Emu/", "Emu/"},
+      {"emu/private", "emu/"},
+      {"Emu/PrivateApps/suite", "Emu/PrivateApps/suite/"},
+      {"EmuPrivate/Private", "EmuPrivate/"},
+      {"Emu/NotPrivate", "Emu/NotPrivate/"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.directory);
-    registerEmulator(c.directory, "58");
+  const auto expectProgramFolder = [this](const std::string& directory, const std::string& folder) {
+    SCOPED_TRACE(directory);
+    registerEmulator(directory, "58");
     testsupport::removeFile(traceFile());
     startLmrTerm("SYS1", "C:\\a.ws", 1);
     const auto trace = emulatorTraceLines();
     ASSERT_EQ(trace.size(), 2u);
-    EXPECT_EQ(trace[1][2], std::string("\"") + c.folder + "lumsess.exe\" \"C:\\a.ws\" /HV");
-  }
+    EXPECT_EQ(trace[1][2], "\"" + upperCasedWhereCaseIsIgnored(folder) + "lumsess.exe\" \"C:\\a.ws\" /HV");
+  };
+  for (const Case& c : cases) expectProgramFolder(temp().file(c.directory), temp().file(c.folder));
+  // Either separator ends the folder before "PRIVATE"; the one in the directory stays.
+  expectProgramFolder(temp().path() + "\\Emu/Private/Bin", temp().path() + "\\Emu/");
+  expectProgramFolder(temp().path() + "/Emu\\Private\\Bin", temp().path() + "/Emu\\");
   // The private default profile follows the directory as registered, not the cut one.
-  registerEmulator("C:\\Emu\\Private\\Bin", "58");
+  registerEmulator(temp().file("Emu/Private/Bin"), "58");
   testsupport::removeFile(traceFile());
   startLmrTerm("SYS1", nullptr, 1);
   const auto trace = emulatorTraceLines();
   ASSERT_GE(trace.size(), 2u);
-  EXPECT_EQ(trace[1][4], "C:\\Emu\\Private\\Bin\\PRIVATE\\TMQ_TEMP.WS");
+  EXPECT_EQ(trace[1][4], temp().file("Emu/Private/Bin/PRIVATE/TMQ_TEMP.WS"));
 }
 
 TEST_F(EmulatorSessionLaunch, AnInstallFolderWhoseNameHoldsPrivateStartsItsOwnSessionProgram) {
-  // The suite's emulator lies in <install>\Emulator; a session program planted two folders up
+  // The suite's emulator lies in <install>/Emulator; a session program planted two folders up
   // from it must not be the one started.
-  const std::string install = temp().file("PrivateApps\\suite");
+  const std::string install = temp().file("PrivateApps/suite");
+  const std::string emulatorFolder = joinPath(install, "Emulator");
   testsupport::makeFolder(temp().file("PrivateApps"));
   testsupport::makeFolder(install);
-  testsupport::makeFolder(install + "\\Emulator");
-  const std::string lumsess = testsupport::executableFolder() + "\\lumsess.exe";
-  ASSERT_TRUE(CopyFileA(lumsess.c_str(), (install + "\\Emulator\\lumsess.exe").c_str(), FALSE));
-  ASSERT_TRUE(CopyFileA(lumsess.c_str(), temp().file("lumsess.exe").c_str(), FALSE));
+  testsupport::makeFolder(emulatorFolder);
+  const std::string lumsess = joinPath(testsupport::executableFolder(), programFile("lumsess"));
+  ASSERT_TRUE(testsupport::copyFile(lumsess, joinPath(emulatorFolder, programFile("lumsess"))));
+  ASSERT_TRUE(testsupport::copyFile(lumsess, temp().file(programFile("lumsess"))));
   setCore("Directories", "Install", install.c_str());
   startLmrTerm("SYS1", "C:\\a.ws", 1);
-  std::string expected = install + "\\Emulator\\";
-  CharUpperA(&expected[0]);
   const auto sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(sessions[0].commandLine, "\"" + expected + "lumsess.exe\" \"C:\\a.ws\"");
+  EXPECT_EQ(sessions[0].arguments, (std::vector<std::string>{startedSessionProgram(emulatorFolder), "C:\\a.ws"}));
+  const auto trace = emulatorTraceLines();
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[1][2], "\"" + sessionProgram(emulatorFolder) + "\" \"C:\\a.ws\"");
 }
 
-TEST_F(EmulatorSessionLaunch, AnEmulatorDirectoryEndingInABackslashOnBothWaysIn) {
+TEST_F(EmulatorSessionLaunch, AnEmulatorDirectoryEndingInTheSeparatorOnBothWaysIn) {
   setCore("Settings", "17", "0");
-  const std::string directory = suiteEmulatorFolder() + "\\";
+  const std::string directory = suiteEmulatorFolder() + pathSeparator();
   registerEmulator(directory, "57");
-  std::string program = directory;
-  CharUpperA(&program[0]);
-  program = "\"" + program + "lumsess.exe\"";
+  const std::string program = "\"" + sessionProgram(suiteEmulatorFolder()) + "\"";
   writeTextFile(temp().file("own.ws"), kOwnProfile);
   startLmrTerm("SYS1", temp().file("own.ws").c_str(), 1);
   ASSERT_EQ(waitForSessions(1).size(), 1u);
   startLmrTerm("SYS1", nullptr, 1);
   const auto sessions = waitForSessions(2);
   ASSERT_EQ(sessions.size(), 2u);
-  EXPECT_EQ(sessions[0].commandLine, program + " \"" + temp().file("own.ws") + "\" /HV");
-  EXPECT_EQ(sessions[1].commandLine, program + " \"" + profilePath("SYS1.ws") + "\" /HV");
+  const std::string started = startedSessionProgram(suiteEmulatorFolder());
+  EXPECT_EQ(sessions[0].arguments, (std::vector<std::string>{started, temp().file("own.ws"), "/HV"}));
+  EXPECT_EQ(sessions[1].arguments, (std::vector<std::string>{started, profilePath("SYS1.ws"), "/HV"}));
   const auto trace = emulatorTraceLines();
   ASSERT_EQ(trace.size(), 5u);
-  EXPECT_EQ(trace[3][4], directory + "\\PRIVATE\\TMQ_TEMP.WS") << "the private default profile, plainly appended";
+  EXPECT_EQ(trace[1][2], program + " \"" + temp().file("own.ws") + "\" /HV") << "no second separator";
+  EXPECT_EQ(trace[4][2], program + " \"" + profilePath("SYS1.ws") + "\" /HV");
+  EXPECT_EQ(trace[3][4], directory + pathSeparator() + "PRIVATE" + pathSeparator() + "TMQ_TEMP.WS")
+      << "the private default profile, plainly appended";
 }
 
 TEST_F(EmulatorSessionLaunch, TheSessionProgramIsWhereTheEmulatorIsWhenItStarts) {
@@ -396,8 +418,8 @@ TEST_F(EmulatorSessionLaunch, TheSessionProgramIsWhereTheEmulatorIsWhenItStarts)
   // is missing (setting 17 unread: the registered emulator), after it the suite's emulator.
   const std::string registered = temp().file("registered");
   testsupport::makeFolder(registered);
-  ASSERT_TRUE(CopyFileA((testsupport::executableFolder() + "\\lumsess.exe").c_str(),
-                        (registered + "\\lumsess.exe").c_str(), FALSE));
+  ASSERT_TRUE(testsupport::copyFile(joinPath(testsupport::executableFolder(), programFile("lumsess")),
+                                    joinPath(registered, programFile("lumsess"))));
   registerEmulator(registered, "57");
   const std::string profileTemplate = temp().file("core_after_copy.ws");
   writeTextFile(profileTemplate, "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + suiteFolder() +
@@ -407,11 +429,10 @@ TEST_F(EmulatorSessionLaunch, TheSessionProgramIsWhereTheEmulatorIsWhenItStarts)
   const testsupport::ScopedEnvironment core("TMQCORE_INI", profilePath("SYS1.ws"));
 
   startLmrTerm("SYS1", nullptr, 1);
-  std::string program = suiteEmulatorFolder() + "\\";
-  CharUpperA(&program[0]);
   const auto sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(sessions[0].commandLine, "\"" + program + "lumsess.exe\" \"" + profilePath("SYS1.ws") + "\"");
+  EXPECT_EQ(sessions[0].arguments,
+            (std::vector<std::string>{startedSessionProgram(suiteEmulatorFolder()), profilePath("SYS1.ws")}));
 }
 
 TEST_F(EmulatorSessionLaunch, TraceLineOnePrintsNullForAbsentTexts) {
@@ -435,10 +456,7 @@ TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameEndsTheSyste
     EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
   }
   expectNothingStarted();
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((profileFolder() + "\\*.ws").c_str(), &entry);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a profile was written: " << entry.cFileName;
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  EXPECT_EQ(testsupport::folderEntries(profileFolder()), std::vector<std::string>{}) << "a profile was written";
 }
 
 TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherWayIn) {
@@ -505,7 +523,7 @@ TEST_F(EmulatorSessionLaunch, ACommandLineOverThePlatformsLimitStartsNothing) {
 
 TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderEndsTheSystemsOwnProfileAfterTraceLineOne) {
   const std::string tooLong = temp().file(std::string(260 - temp().path().size() - 1 - 8, 'f'));
-  ASSERT_EQ((tooLong + "\\SYS1.ws").size(), 260u);
+  ASSERT_EQ(joinPath(tooLong, "SYS1.ws").size(), 260u);
   for (const std::string& folder : {std::string(), tooLong}) {
     SCOPED_TRACE(folder.size());
     setAdmin("Defaults", "ProfileDirectory", folder.c_str());
@@ -515,8 +533,9 @@ TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderEndsTheSystemsOwnProf
     EXPECT_EQ(emulatorTraceLines().size(), 1u);
     EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
   }
-  EXPECT_FALSE(testsupport::fileExists("\\SYS1.ws")) << "a profile was written at the drive's root";
-  testsupport::removeFile("\\SYS1.ws");
+  const std::string atTheRoot = joinPath("", "SYS1.ws");
+  EXPECT_FALSE(testsupport::fileExists(atTheRoot)) << "a profile was written at the root";
+  testsupport::removeFile(atTheRoot);
   expectNothingStarted();
 }
 
@@ -527,7 +546,7 @@ TEST_F(EmulatorSessionLaunch, PathsThatWouldNotFitTheirBuffersEndTheLaunch) {
   startLmrTerm("SYS1", nullptr, 1);
   // A recorded profile longer than a path buffer.
   setAdmin("Defaults", "ProfileDirectory", profileFolder().c_str());
-  const std::string longRecorded = profileFolder() + "\\" + std::string(300, 'r') + ".ws";
+  const std::string longRecorded = profilePath(std::string(300, 'r') + ".ws");
   setAdmin("Profiles", "SYS1", longRecorded.c_str());
   startLmrTerm("SYS1", nullptr, 1);
   // An emulator directory that fits, but not with the private default profile behind it.
@@ -541,7 +560,7 @@ TEST_F(EmulatorSessionLaunch, PathsThatWouldNotFitTheirBuffersEndTheLaunch) {
   // An existing profile whose path is long but fits is found, and no warning is shown.
   const std::string folder = temp().file(std::string(150, 'd'));
   testsupport::makeFolder(folder);
-  const std::string longProfile = folder + "\\" + std::string(240 - folder.size(), 'p') + ".ws";
+  const std::string longProfile = joinPath(folder, std::string(240 - folder.size(), 'p') + ".ws");
   writeTextFile(longProfile, kOwnProfile);
   setAdmin("Profiles", "SYS1", longProfile.c_str());
   testsupport::removeFile(launchLog());
@@ -583,32 +602,17 @@ TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndThei
   // Type 2 with no default file: nothing is recorded, so every launch writes a new profile.
   setAdmin("Defaults", "ProfileType", "2");
   constexpr int kProcesses = 12;
-  const std::string eventName = "tmq-session-start-" + std::to_string(GetCurrentProcessId());
-  HANDLE start = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
-  ASSERT_NE(start, nullptr);
-  const std::string command = "\"" + testsupport::executableFolder() + "\\session_starter.exe\" SYS1 " + eventName;
-  std::vector<HANDLE> processes;
+  const std::string go = temp().file("go");
+  const std::string starter = joinPath(testsupport::executableFolder(), programFile("session_starter"));
+  std::vector<std::unique_ptr<testsupport::ChildProgram>> processes;
   for (int i = 0; i < kProcesses; ++i) {
-    std::string commandLine = command;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    CloseHandle(process.hThread);
-    processes.push_back(process.hProcess);
+    processes.push_back(std::make_unique<testsupport::ChildProgram>(starter, std::vector<std::string>{"SYS1", go}));
+    ASSERT_TRUE(processes.back()->started());
   }
-  // Give them time to reach the event, then let them all go at once.
-  Sleep(1500);
-  SetEvent(start);
-  EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), TRUE, 60000), WAIT_OBJECT_0);
-  for (HANDLE process : processes) {
-    DWORD exitCode = 0xdeadbeef;
-    GetExitCodeProcess(process, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process);
-  }
-  CloseHandle(start);
+  // Give them time to start waiting, then let them all go at once.
+  testsupport::sleepMilliseconds(1500);
+  writeTextFile(go, "");
+  for (const auto& process : processes) EXPECT_EQ(process->wait(60000), 0);
 
   const auto sessions = waitForSessions(kProcesses);
   ASSERT_EQ(sessions.size(), static_cast<size_t>(kProcesses));
@@ -627,17 +631,6 @@ TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndThei
   EXPECT_FALSE(testsupport::fileExists(profilePath("SYS1 (13).ws")));
 }
 
-// Handles open in this process, counted by probing handle values: under Wine
-// GetProcessHandleCount always gives 0.
-size_t openHandleCount() {
-  size_t count = 0;
-  for (uintptr_t value = 4; value < 0x10000; value += 4) {
-    DWORD flags = 0;
-    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
-  }
-  return count;
-}
-
 TEST_F(EmulatorSessionLaunch, SessionsLeaveNoHandleOpenInTheCaller) {
   constexpr size_t kLaunches = 300;
   const std::string profile = temp().file("own.ws");
@@ -645,9 +638,9 @@ TEST_F(EmulatorSessionLaunch, SessionsLeaveNoHandleOpenInTheCaller) {
   // The first launch may open what a process keeps once.
   startLmrTerm("SYS1", profile.c_str(), 1);
   ASSERT_EQ(waitForSessions(1).size(), 1u);
-  const size_t before = openHandleCount();
+  const size_t before = testsupport::openHandleCount();
   for (size_t i = 0; i < kLaunches; ++i) startLmrTerm("SYS1", profile.c_str(), 1);
-  const size_t after = openHandleCount();
+  const size_t after = testsupport::openHandleCount();
   EXPECT_EQ(after, before) << "handles left open by " << kLaunches << " launches";
   EXPECT_EQ(waitForSessions(kLaunches + 1).size(), kLaunches + 1);
 }

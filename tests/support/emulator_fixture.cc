@@ -18,9 +18,6 @@ void EmulatorTest::SetUp() {
   makeFolder(suiteEmulatorFolder());
   makeFolder(profileFolder());
   copyFile(joinPath(executableFolder(), programFile("lumsess")), joinPath(suiteEmulatorFolder(), programFile("lumsess")));
-  // The navigator lies in the installation directory, as in an installed suite, where the shell
-  // finds it on both platforms (POSIX has no program folder to look in).
-  copyFile(joinPath(executableFolder(), programFile("tmqunnav")), joinPath(suiteFolder(), programFile("tmqunnav")));
   setCore("Directories", "Install", suiteFolder().c_str());
   setAdmin("Defaults", "ProfileType", "1");
   setAdmin("Defaults", "ProfileDirectory", profileFolder().c_str());
@@ -86,7 +83,13 @@ std::vector<SessionStart> EmulatorTest::waitForSessions(size_t count) const {
 
 std::vector<std::vector<std::string>> EmulatorTest::launchesBeforeSentinel() const {
   const size_t before = readLines(launchLog()).size();
+  // The navigator stand-in lies beside the test program. Windows' shell finds it there from any
+  // install directory; the POSIX start looks only in the install directory and along PATH, and
+  // a test may have made that directory anything, so the sentinel starts from the test's folder.
+  const std::optional<std::string> install = testsupport::profileValue(coreIni(), "Directories", "Install");
+  setProfileValue(coreIni(), "Directories", "Install", executableFolder().c_str());
   startNvg("SENTINEL", 1);
+  setProfileValue(coreIni(), "Directories", "Install", install ? install->c_str() : nullptr);
   std::vector<std::vector<std::string>> launches = waitForLaunches(before + 1);
   while (!launches.empty() && launches.back()[0] == programFile("tmqunnav")) launches.pop_back();
   return launches;

@@ -1,6 +1,7 @@
 // Files, folders, logs, profiles and environment for the tests that drive the real module and
 // its stand-ins, on both platforms. The backends (test_files_win.cc, test_files_posix.cc) hold
-// only what differs: folders, the environment, the separator and program names.
+// only what differs: folders, the environment, the separator, program names and how a started
+// program is spelt and recorded.
 #pragma once
 
 #include <memory>
@@ -29,8 +30,11 @@ std::string bareFileNameFolder();
 bool fileNamesIgnoreCase();
 // A shared library's file name from its stem: "tmqad1.dll" on Windows, "libtmqad1.so" on POSIX.
 std::string libraryFile(const std::string& stem);
-// The window show command as the recording programs record a start with `showCommand`: the
-// number on Windows; "NULL" on POSIX, where a program is started with no show command.
+// A folder as the module spells it in a program's path: upper-cased on Windows, where file
+// names ignore case; as it stands on POSIX, where an upper-cased path names another file.
+std::string upperCasedWhereCaseIsIgnored(const std::string& folder);
+// The show command as a recording program's launch record gives it: the number on Windows;
+// "NULL" on POSIX, where a program is given none.
 std::string recordedShowCommand(int showCommand);
 
 // A fresh folder under the temporary folder, removed with all it holds at destruction. When none

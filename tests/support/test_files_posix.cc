@@ -29,9 +29,12 @@ std::string bareFileNameFolder() {
 }
 
 bool fileNamesIgnoreCase() { return false; }
+
 std::string libraryFile(const std::string& stem) { return "lib" + stem + ".so"; }
 
-std::string recordedShowCommand(int) { return "NULL"; }
+std::string upperCasedWhereCaseIsIgnored(const std::string& folder) { return folder; }
+
+std::string recordedShowCommand(int /*showCommand*/) { return "NULL"; }
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");

@@ -51,7 +51,14 @@ std::string bareFileNameFolder() {
 }
 
 bool fileNamesIgnoreCase() { return true; }
+
 std::string libraryFile(const std::string& stem) { return stem + ".dll"; }
+
+std::string upperCasedWhereCaseIsIgnored(const std::string& folder) {
+  std::string upper = folder;
+  if (!upper.empty()) CharUpperA(&upper[0]);
+  return upper;
+}
 
 std::string recordedShowCommand(int showCommand) { return std::to_string(showCommand); }
 
