@@ -2,6 +2,7 @@
 // folder of the test's own: the name search and claim, the refused names and lengths, the file
 // it writes, and callers creating shortcuts under one name at the same time.
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,8 +14,8 @@
 #include "platform/errors.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/helper_program.h"
 #include "tests/support/pattern_buffer.h"
-#include "tests/support/started_program.h"
 
 namespace {
 
@@ -307,18 +308,22 @@ TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFile
 TEST_F(DesktopShortcut, ProcessesCreatingUnderOneNameAtOnceGetDistinctCompleteFiles) {
   constexpr int kProcesses = 6;
   const std::string startFile = temp().file("start");
-  const std::string program =
-      testsupport::joinPath(testsupport::executableFolder(), testsupport::programFile("shortcut_creator"));
-  std::vector<testsupport::StartedProgram> processes;
+  const std::string program = testsupport::programFile("shortcut_creator");
+  std::vector<testsupport::HelperProgram> processes;
   std::vector<std::string> resultFiles;
   for (int i = 0; i < kProcesses; ++i) {
     resultFiles.push_back(temp().file("result" + std::to_string(i) + ".txt"));
-    processes.emplace_back(program, std::vector<std::string>{"SAME", startFile, resultFiles.back()});
+    processes.emplace_back(program, std::vector<std::string>{"SAME", startFile, resultFiles.back()}, temp().path());
     ASSERT_TRUE(processes.back().started()) << program;
   }
   testsupport::sleepMilliseconds(500);  // let every process reach its wait
   testsupport::writeTextFile(startFile, "go");
-  for (testsupport::StartedProgram& process : processes) EXPECT_EQ(process.wait(60000), 0u);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (testsupport::HelperProgram& process : processes) {
+    const testsupport::HelperRun run = process.finish(deadline);
+    EXPECT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+  }
 
   std::set<std::string> paths;
   for (const std::string& resultFile : resultFiles) {

@@ -1,6 +1,7 @@
 // startLmrTerm through its ordinal: the caller's profile passed on, the system's profile found,
 // copied or written by the administration library's answers, the session program started for
 // real, and the three trace lines.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,7 +13,8 @@
 
 #include "module/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
-#include "tests/support/processes.h"
+#include "tests/support/helper_program.h"
+#include "tests/support/open_handles.h"
 
 namespace {
 
@@ -603,16 +605,20 @@ TEST_F(EmulatorSessionLaunch, NewProfilesWrittenAtTheSameTimeAreEachWholeAndThei
   setAdmin("Defaults", "ProfileType", "2");
   constexpr int kProcesses = 12;
   const std::string go = temp().file("go");
-  const std::string starter = joinPath(testsupport::executableFolder(), programFile("session_starter"));
-  std::vector<std::unique_ptr<testsupport::ChildProgram>> processes;
+  std::vector<testsupport::HelperProgram> processes;
   for (int i = 0; i < kProcesses; ++i) {
-    processes.push_back(std::make_unique<testsupport::ChildProgram>(starter, std::vector<std::string>{"SYS1", go}));
-    ASSERT_TRUE(processes.back()->started());
+    processes.emplace_back(programFile("session_starter"), std::vector<std::string>{"SYS1", go}, temp().path());
+    ASSERT_TRUE(processes.back().started());
   }
   // Give them time to start waiting, then let them all go at once.
   testsupport::sleepMilliseconds(1500);
   writeTextFile(go, "");
-  for (const auto& process : processes) EXPECT_EQ(process->wait(60000), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (testsupport::HelperProgram& process : processes) {
+    const testsupport::HelperRun run = process.finish(deadline);
+    EXPECT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+  }
 
   const auto sessions = waitForSessions(kProcesses);
   ASSERT_EQ(sessions.size(), static_cast<size_t>(kProcesses));

@@ -32,6 +32,7 @@ class HelperProgram {
   HelperProgram(HelperProgram&&) noexcept;
   HelperProgram& operator=(HelperProgram&&) noexcept;
 
+  bool started() const;
   // Waits until `deadline`, ends it when it is still running then, and tells how it ended.
   HelperRun finish(std::chrono::steady_clock::time_point deadline);
 

@@ -54,6 +54,8 @@ HelperProgram::~HelperProgram() {
 HelperProgram::HelperProgram(HelperProgram&&) noexcept = default;
 HelperProgram& HelperProgram::operator=(HelperProgram&&) noexcept = default;
 
+bool HelperProgram::started() const { return state_ && state_->process > 0; }
+
 HelperRun HelperProgram::finish(std::chrono::steady_clock::time_point deadline) {
   HelperRun run;
   if (state_->process <= 0) return run;

@@ -56,6 +56,8 @@ HelperProgram::~HelperProgram() {
 HelperProgram::HelperProgram(HelperProgram&&) noexcept = default;
 HelperProgram& HelperProgram::operator=(HelperProgram&&) noexcept = default;
 
+bool HelperProgram::started() const { return state_ && state_->process != nullptr; }
+
 HelperRun HelperProgram::finish(std::chrono::steady_clock::time_point deadline) {
   HelperRun run;
   if (!state_->process) return run;
