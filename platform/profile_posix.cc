@@ -344,6 +344,27 @@ std::string fileToReplace(const char* file) {
   return file;
 }
 
+// The start of the first line from `begin` (a line's start) that may be a section header: one
+// whose first byte after blanks is '['. The brackets are found with memchr, so the lines between
+// headers are passed over without being split, which keeps a read of one section in a large
+// file close to the cost of reading the file. npos when no line from `begin` on can be one.
+size_t nextHeaderCandidate(std::string_view file, size_t begin) {
+  for (size_t from = begin; from < file.size();) {
+    const void* bracket = std::memchr(file.data() + from, '[', file.size() - from);
+    if (bracket == nullptr) return std::string_view::npos;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - file.data());
+    // Inside a line the only line-end bytes are at its end, so the bracket starts its line's text
+    // when only blanks other than those stand between it and a line end (or `begin`).
+    size_t lineStart = at;
+    while (lineStart > begin && isBlank(file[lineStart - 1]) && file[lineStart - 1] != '\n' &&
+           file[lineStart - 1] != '\r')
+      --lineStart;
+    if (lineStart == begin || file[lineStart - 1] == '\n' || file[lineStart - 1] == '\r') return lineStart;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
 // The lines of the first section of that name (its header first), or of the lines before the
 // first header for an empty name: all that findKey reads of the file for that section. Only a
 // line that may be a header is parsed on the way there.
@@ -352,9 +373,11 @@ std::vector<IniLine> sectionLines(std::string_view file, std::string_view sectio
   std::vector<IniLine> lines;
   bool inSection = section.empty();
   for (size_t begin = textStart(file), next = 0; begin < file.size(); begin = next) {
+    if (!inSection) {
+      begin = nextHeaderCandidate(file, begin);
+      if (begin == std::string_view::npos) break;
+    }
     next = lineEnd(file, begin);
-    const std::string_view text = trimFront(file.substr(begin, next - begin));
-    if (!inSection && (text.empty() || text.front() != '[')) continue;
     IniLine line = parseLine(file, begin, next);
     if (line.kind == IniLine::Kind::kSection) {
       if (inSection) break;
