@@ -24,13 +24,17 @@ namespace fuzz {
 #define FUZZ_REQUIRE(condition) \
   ((condition) ? static_cast<void>(0) : ::fuzz::failProperty(#condition, __FILE__, __LINE__))
 
-// A folder of this process's own, in memory where the machine has /dev/shm (the engine flushes
-// every write), removed when the run ends normally.
+// A folder of this process's own, under TMPDIR when it is set (run_target.sh sets it to a folder
+// of the run's own, in memory where the machine has /dev/shm, as the engine flushes every write,
+// and removes it afterwards: libFuzzer ends a timed run with _Exit, so no destructor runs then),
+// else in /dev/shm or /tmp; removed when the process ends normally.
 class PrivateFolder {
  public:
   PrivateFolder() {
     const char* temporary = std::getenv("TMPDIR");
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (temporary ? temporary : "/tmp");
+    const char* base = temporary != nullptr && temporary[0] != '\0' ? temporary
+                       : access("/dev/shm", W_OK) == 0             ? "/dev/shm"
+                                                                   : "/tmp";
     std::string pattern = std::string(base) + "/tmq-fuzz-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr) {
       std::perror("mkdtemp");

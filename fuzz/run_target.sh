@@ -21,6 +21,13 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
 done
 [ "${1:-}" = "--" ] && shift
 
+# The targets' files go to a folder of this run's own, removed however the run ends.
+scratch_base=/dev/shm
+[ -w "$scratch_base" ] || scratch_base=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$scratch_base/tmq-fuzz-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
+
 [ "$fresh" -eq 1 ] && rm -rf "$corpus"
 mkdir -p "$corpus" "$artifacts"
 # Each run names its findings apart, so that only this run's are shown.
