@@ -46,8 +46,8 @@ void printRow(const std::string& name, const std::function<void()>& module, cons
   const bench::RoundResult result =
       bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
                        [&](int iterations) { return timePerCall(floor, iterations); }, roundSettings);
-  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |\n", name.c_str(), result.moduleMicroseconds,
-              result.floorMicroseconds, result.ratioMin, result.ratioMedian);
+  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |\n", name.c_str(), result.moduleMicroseconds, result.floorMicroseconds,
+              result.ratioMin, result.ratioMedian);
   std::fflush(stdout);
 }
 

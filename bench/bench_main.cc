@@ -183,11 +183,11 @@ bench::CallCounts countCalls(const Side& side) {
 Comparison compare(const Side& module, const Side& floor, int maxIterations = 2000) {
   bench::RoundSettings settings = roundSettings;
   settings.maxIterations = maxIterations;
-  const bench::RoundResult rounds = bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
-                                                     [&](int iterations) { return timePerCall(floor, iterations); },
-                                                     settings);
-  return {rounds.moduleMicroseconds, rounds.floorMicroseconds, rounds.ratioMin, rounds.ratioMedian,
-          countCalls(module), countCalls(floor)};
+  const bench::RoundResult rounds =
+      bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
+                       [&](int iterations) { return timePerCall(floor, iterations); }, settings);
+  return {rounds.moduleMicroseconds, rounds.floorMicroseconds, rounds.ratioMin,
+          rounds.ratioMedian,        countCalls(module),       countCalls(floor)};
 }
 
 std::vector<std::string> callDetails;

@@ -33,8 +33,8 @@ class PrivateFolder {
   PrivateFolder() {
     const char* temporary = std::getenv("TMPDIR");
     const char* base = temporary != nullptr && temporary[0] != '\0' ? temporary
-                       : access("/dev/shm", W_OK) == 0             ? "/dev/shm"
-                                                                   : "/tmp";
+                       : access("/dev/shm", W_OK) == 0              ? "/dev/shm"
+                                                                    : "/tmp";
     std::string pattern = std::string(base) + "/tmq-fuzz-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr) {
       std::perror("mkdtemp");

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   const char* const t = text.c_str();
   const std::string folder = argv[3];
   // A path in the test's folder whose whole length is the asked length (at least the folder).
-  const std::string longPath =
-      testsupport::joinPath(folder, std::string(text.size() > folder.size() + 1 ? text.size() - folder.size() - 1 : 1, 'p'));
+  const std::string longPath = testsupport::joinPath(
+      folder, std::string(text.size() > folder.size() + 1 ? text.size() - folder.size() - 1 : 1, 'p'));
   const std::string kvlFile = testsupport::joinPath(folder, "sweep.KVL");
   char out1[260] = {};
   char out2[260] = {};

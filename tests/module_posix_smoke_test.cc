@@ -21,7 +21,7 @@ class ModulePosixSmoke : public ::testing::Test {
     ASSERT_FALSE(folder_.path().empty());
     const std::string core = folder_.file("tmqcore.ini");
     testsupport::writeTextFile(core, "[Directories]\r\nInstall=" + std::string(TMQ_BIN_DIR) +
-                                     "\r\n[Trace]\r\nFile=" + folder_.file("trace.log") + "\r\n");
+                                         "\r\n[Trace]\r\nFile=" + folder_.file("trace.log") + "\r\n");
     ASSERT_EQ(setenv("TMQCORE_INI", core.c_str(), 1), 0);
     ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", folder_.file("launch.log").c_str(), 1), 0);
   }
@@ -57,7 +57,7 @@ TEST_F(ModulePosixSmoke, StartLmrTermStartsTheSessionProgramFromTheEmulatorFolde
     const std::string launches = folder_.file(std::string(c.install) + ".log");
     ASSERT_EQ(setenv("TMQ_LAUNCH_LOG", launches.c_str(), 1), 0);
     testsupport::writeTextFile(folder_.file("tmqcore.ini"),
-                           "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + install + "\r\n");
+                               "[Settings]\r\n17=1\r\n[Directories]\r\nInstall=" + install + "\r\n");
     const std::string profile = folder_.file("given.ws");
     testsupport::writeTextFile(profile, "[TelnetT7K]\r\nHostName=host1\r\n");
 

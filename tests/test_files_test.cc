@@ -74,7 +74,6 @@ TEST(SetProfileValue, ANullValueRemovesTheKeyAndANullKeyTheSection) {
   EXPECT_FALSE(testsupport::fileExists(temp.file("missing.ini")));
 }
 
-
 TEST(ProfileValue, ANullValueRemovesTheKeyOfItsSectionAndANullKeyTheSection) {
   const testsupport::TempDir folder;
   const std::string file = folder.file("values.ini");
@@ -97,7 +96,7 @@ TEST(ScopedRegistryValue, PutsBackTheValueItReplacedOrRemoved) {
                                 testsupport::kRegistryBinary);
   {
     testsupport::ScopedRegistryValue replaced(RegistryRoot::kCurrentUser, key, "Kept",
-                                                   testsupport::registryText("new"));
+                                              testsupport::registryText("new"));
     const testsupport::RegistryValue value = testsupport::registryValue(RegistryRoot::kCurrentUser, key, "kept");
     EXPECT_TRUE(value.present);
     EXPECT_EQ(value.type, testsupport::kRegistryText);

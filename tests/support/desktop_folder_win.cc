@@ -21,8 +21,8 @@ ScopedDesktopFolder::~ScopedDesktopFolder() = default;
 
 void ScopedDesktopFolder::pointAt(const std::string& folder) {
   state_->value.reset();
-  state_->value = std::make_unique<ScopedRegistryValue>(RegistryRoot::kCurrentUser, kShellFolders, "Desktop",
-                                                        registryText(folder));
+  state_->value =
+      std::make_unique<ScopedRegistryValue>(RegistryRoot::kCurrentUser, kShellFolders, "Desktop", registryText(folder));
 }
 
 void ScopedDesktopFolder::remove() {

@@ -17,7 +17,8 @@ void EmulatorTest::SetUp() {
   makeFolder(suiteFolder());
   makeFolder(suiteEmulatorFolder());
   makeFolder(profileFolder());
-  copyFile(joinPath(executableFolder(), programFile("lumsess")), joinPath(suiteEmulatorFolder(), programFile("lumsess")));
+  copyFile(joinPath(executableFolder(), programFile("lumsess")),
+           joinPath(suiteEmulatorFolder(), programFile("lumsess")));
   setCore("Directories", "Install", suiteFolder().c_str());
   setAdmin("Defaults", "ProfileType", "1");
   setAdmin("Defaults", "ProfileDirectory", profileFolder().c_str());

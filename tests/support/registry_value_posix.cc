@@ -49,8 +49,8 @@ class RegistryFile {
   void removeKey(RegistryRoot root, const std::string& keyPath) {
     const std::string lower = lowerCase(keyPath);
     for (auto it = keys_.begin(); it != keys_.end();) {
-      const bool below = it->first.first == root &&
-                         (it->first.second == lower || it->first.second.compare(0, lower.size() + 1, lower + "\\") == 0);
+      const bool below = it->first.first == root && (it->first.second == lower ||
+                                                     it->first.second.compare(0, lower.size() + 1, lower + "\\") == 0);
       it = below ? keys_.erase(it) : std::next(it);
     }
   }
@@ -58,8 +58,9 @@ class RegistryFile {
   void save() const {
     std::string text = "REGEDIT4\r\n";
     for (const auto& [id, key] : keys_) {
-      text += std::string("\r\n[") + (id.first == RegistryRoot::kCurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
-              "\\" + key.path + "]\r\n";
+      text += std::string("\r\n[") +
+              (id.first == RegistryRoot::kCurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") + "\\" + key.path +
+              "]\r\n";
       for (const auto& [lower, value] : key.values) text += valueLine(value);
     }
     const std::string partial = path_ + ".new";

@@ -35,9 +35,7 @@ void createRegistryKey(RegistryRoot root, const std::string& keyPath) {
     RegCloseKey(key);
 }
 
-void removeRegistryKey(RegistryRoot root, const std::string& keyPath) {
-  RegDeleteKeyA(rootKey(root), keyPath.c_str());
-}
+void removeRegistryKey(RegistryRoot root, const std::string& keyPath) { RegDeleteKeyA(rootKey(root), keyPath.c_str()); }
 
 RegistryValue registryValue(RegistryRoot root, const std::string& keyPath, const char* valueName) {
   RegistryValue value;

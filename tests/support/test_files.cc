@@ -130,6 +130,8 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
   setEnvironmentValue(name, value);
 }
 
-ScopedEnvironment::~ScopedEnvironment() { setEnvironmentValue(name_.c_str(), previous_ ? previous_->c_str() : nullptr); }
+ScopedEnvironment::~ScopedEnvironment() {
+  setEnvironmentValue(name_.c_str(), previous_ ? previous_->c_str() : nullptr);
+}
 
 }  // namespace testsupport

@@ -116,7 +116,6 @@ class ScopedTestProgramsOnPath {
   std::unique_ptr<ScopedEnvironment> path_;
 };
 
-
 // The variable's value, or nothing when it is not set.
 std::optional<std::string> environmentValue(const char* name);
 // Sets (a null value: removes) a variable for the rest of the process.
