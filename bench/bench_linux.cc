@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/grown_shortcut.h"
 #include "bench/rounds.h"
 #include "module/tmquivw.h"
 
@@ -119,13 +120,8 @@ int main(int argc, char** argv) {
       roundSettings.rounds);
   int failures = 0;
   for (int lines : {0, 100, 1000, 10000}) {
-    std::string text = "[Other]\r\n";
-    for (int i = 0; i < lines; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
-    text +=
-        "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=\r\nOtherViewMenu=\r\n"
-        "T7KProfile=\r\n";
     const std::string path = root + "/grow" + std::to_string(lines) + ".KVL";
-    writeFile(path, text);
+    writeFile(path, bench::shortcutWithOtherLines(lines));
     PiUiKVL record{PiString(path.c_str())};
     // The bench times what works: a load or save that fails would time an early return.
     if (record.load() != 0 || record.save() != 0 || std::strcmp(record.getSystemName().text(), "SYS1") != 0) {

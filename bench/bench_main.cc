@@ -17,6 +17,7 @@
 #include <shellapi.h>
 
 #include "bench/floors.h"
+#include "bench/grown_shortcut.h"
 #include "bench/import_hooks.h"
 #include "bench/rounds.h"
 #include "module/tmquivw.h"
@@ -444,13 +445,8 @@ void shortcutGrowth(const World& world) {
 void fileGrowth(const World& world) {
   printHeader("load and save of a shortcut file that holds other lines too", "other lines");
   for (int lines : {0, 100, 1000, 10000}) {
-    std::string text = "[Other]\r\n";
-    for (int i = 0; i < lines; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
-    text +=
-        "[QRDALSYSTEM]\r\nQRDALENV=E\r\nSystemName=SYS1\r\nDefaultView=3\r\nOtherViewCmd=\r\nOtherViewMenu=\r\n"
-        "T7KProfile=\r\n";
     const std::string path = world.root + "\\grow" + std::to_string(lines) + ".KVL";
-    writeFile(path, text);
+    writeFile(path, bench::shortcutWithOtherLines(lines));
     PiUiKVL record{PiString(path.c_str())};
     floors::ShortcutValues values;
     printRow("load, " + std::to_string(lines),
