@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "common/ascii_case.h"
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+namespace {
 
 bool isDeviceDigit(char c) {
   // The ANSI code page's superscript one, two and three count as digits in device names too.

@@ -33,9 +33,9 @@ int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 // @18: starts the emulator's session program "lumsess.exe" for a host system. A given profile
 // is passed on as it is; with a null or empty one, the system's profile is found or prepared
 // (the recorded one, a fresh copy of the template, or a newly written one) and recorded. A
-// system name that is empty, "." or "..", or holds "\", "/", ":" or a control character
-// prepares nothing; a given profile holding a double quote, or no emulator directory, starts
-// nothing. Always 0; the outcome shows in the trace lines.
+// system name that is empty, "." or "..", holds one of < > : " / \ | ? * or a control
+// character, or is a device name prepares nothing; a given profile holding a double quote, or no
+// emulator directory, starts nothing. Always 0; the outcome shows in the trace lines.
 int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept;
 
 // @20: starts the program of a command line for a host system. The command line is cut at its

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "common/file_name.h"
 #include "common/pi_string.h"
 #include "module/tmquivw.h"
@@ -76,8 +77,7 @@ uint32_t writeWhole(platform::NewFile& file, const std::string& path, const std:
 
 std::string upperCaseProfile(const char* profile) {
   std::string upper = profile;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : upper) c = asciiUpper(c);
   return upper;
 }
 

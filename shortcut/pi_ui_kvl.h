@@ -55,9 +55,9 @@ class PiUiKVL {
   void setEmulatorProfile(const PiString& emulatorProfile) noexcept;
   PiString getEmulatorProfile() const noexcept;
 
-  // A path that, where the private-profile operations open it (a name without a folder lies in
-  // the Windows folder), passes 259 characters names nothing.
-
+  // readValue, load and save take the file path where the private-profile operations open it (a
+  // name without a folder lies in the Windows folder); a path that passes 259 characters there
+  // names nothing: readValue gives its default, load 2 (the record reset), save 206.
   // One key of the file's section, at most 511 characters; `defaultText` when the file, the
   // section or the key is missing.
   PiString readValue(const char* key, const char* defaultText) const noexcept;
