@@ -10,7 +10,6 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "platform/resources.h"
 #include "suite/tmqcore.h"
 
 namespace tmquivw {

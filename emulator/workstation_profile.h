@@ -3,8 +3,6 @@
 // it does not).
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <vector>
 
 #include "common/ini_text.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/limits.h"
 #include "platform/paths.h"
 #include "suite/tmqcore.h"
 
@@ -20,9 +21,9 @@ MessageModule loadMessageModule() {
   if (tmqGetMessageModuleDirectory(path, &size) == 0) {
     const void* terminator = std::memchr(path, '\0', sizeof path);
     const size_t length = terminator ? static_cast<const char*>(terminator) - path : sizeof path;
-    // The folder, a separator, the name and the terminator must fit; a path that would not is
-    // one we cannot load.
-    if (length + 1 + sizeof kMessageModuleName > sizeof path) return MessageModule();
+    // The folder, a separator, the name and the terminator must fit a platform path, which is
+    // shorter than the buffer: a longer path is one we cannot load.
+    if (length + 1 + sizeof kMessageModuleName > platform::kMaxPath) return MessageModule();
     path[length] = platform::kPathSeparator;
     std::memcpy(path + length + 1, kMessageModuleName, sizeof kMessageModuleName);
   } else {

@@ -14,20 +14,14 @@ constexpr uint32_t kMissingProfileCaption = 1302;
 constexpr uint32_t kMissingProfileTextStart = 1303;
 constexpr uint32_t kMissingProfileTextEnd = 1304;
 
-// The loaded message module, freed when the object goes out of scope. Move-only: one owner.
+// The loaded message module, freed when the object goes out of scope. Never copied or moved:
+// one owner, which gets it straight from loadMessageModule.
 class MessageModule {
  public:
   MessageModule() = default;
   explicit MessageModule(platform::ResourceModule module) : module_(module) {}
-  ~MessageModule() { reset(); }
-  MessageModule(MessageModule&& other) noexcept : module_(other.module_) { other.module_ = nullptr; }
-  MessageModule& operator=(MessageModule&& other) noexcept {
-    if (this != &other) {
-      reset();
-      module_ = other.module_;
-      other.module_ = nullptr;
-    }
-    return *this;
+  ~MessageModule() {
+    if (module_) platform::freeResourceModule(module_);
   }
   MessageModule(const MessageModule&) = delete;
   MessageModule& operator=(const MessageModule&) = delete;
@@ -37,11 +31,6 @@ class MessageModule {
   void loadString(uint32_t id, char* buffer, int size) const { platform::loadString(module_, id, buffer, size); }
 
  private:
-  void reset() {
-    if (module_) platform::freeResourceModule(module_);
-    module_ = nullptr;
-  }
-
   platform::ResourceModule module_ = nullptr;
 };
 

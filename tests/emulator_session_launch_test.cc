@@ -495,6 +495,39 @@ TEST_F(EmulatorSessionLaunch, ACallerProfileThatWouldNotStayOneArgumentStartsNot
   expectNothingStarted();
 }
 
+TEST_F(EmulatorSessionLaunch, AnEmulatorDirectoryHoldingADoubleQuoteStartsNothing) {
+  // The quote would end the program path at a session program planted as "Emu" beside the
+  // folder, and hand it the rest of the directory as an argument.
+  const std::string lumsess = joinPath(testsupport::executableFolder(), programFile("lumsess"));
+  ASSERT_TRUE(testsupport::copyFile(lumsess, temp().file(programFile("Emu"))));
+  setCore("Settings", "17", "0");
+  registerEmulator(temp().file("Emu") + "\" \"X", "57");
+  for (const char* profile : {"C:\\a.ws", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(profile ? profile : "(null)");
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+    EXPECT_EQ(startLmrTerm("SYS1", profile, 1), 0);
+    EXPECT_EQ(emulatorTraceLines().size(), 1u);
+    EXPECT_TRUE(calls("tmqad1").empty()) << "the system's own profile was looked for";
+  }
+  expectNothingStarted();
+}
+
+// File names on POSIX may hold both; on Windows such a profile cannot be written and the check
+// gives up.
+TEST_F(EmulatorSessionLaunch, ARecordedProfileThatWouldNotStayOneArgumentStartsNothing) {
+  for (const std::string& recorded : {profilePath("mine.ws\\"), profilePath("a\" /X \"b.ws")}) {
+    SCOPED_TRACE(recorded);
+    setAdmin("Profiles", "SYS1", recorded.c_str());
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+    EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
+    EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+    EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+  }
+  expectNothingStarted();
+}
+
 TEST_F(EmulatorSessionLaunch, ACommandLineOverThePlatformsLimitStartsNothing) {
   // The quoted program, a blank and the quoted profile: the profile text fills the rest of
   // 32,766 characters.

@@ -196,6 +196,26 @@ TEST_F(WorkstationProfile, WithoutTheMessageModuleTheWarningIsNotShown) {
   EXPECT_TRUE(launchesBeforeSentinel().empty()) << "the launch is given up all the same";
 }
 
+TEST_F(WorkstationProfile, AMessageModulePathLongerThanAPlatformPathIsNotLoaded) {
+  setAdmin("Defaults", "ProfileDirectory", temp().file("no such folder").c_str());
+  const std::string module = joinPath(testsupport::executableFolder(), "TMQCOMSG.DLL");
+  // The folder, a separator and "TMQCOMSG.DLL": 259 characters load, 260 are not handed on.
+  for (const size_t pathLength : {259u, 260u}) {
+    SCOPED_TRACE(pathLength);
+    const std::string folder = temp().file(std::string(pathLength - 13 - temp().path().size() - 1, 'm'));
+    testsupport::makeFolder(folder);
+    const std::string file = joinPath(folder, "TMQCOMSG.DLL");
+    ASSERT_EQ(file.size(), pathLength);
+    // Windows's own copy cannot make the longer one either; POSIX's can.
+    const bool copied = testsupport::copyFile(module, file);
+    if (pathLength == 259u) ASSERT_TRUE(copied);
+    setCore("Directories", "MessageModule", folder.c_str());
+    testsupport::removeFile(traceFile());
+    startLmrTerm("ABC", nullptr, 1);
+    EXPECT_EQ(messageBoxLines().size(), pathLength == 259u ? 1u : 0u);
+  }
+}
+
 TEST_F(WorkstationProfile, WhenTheCoreNamesNoFolderTheModuleIsFoundByItsBareName) {
   // The bare name is found beside the module and the test program, where both are built, and
   // not in the working directory, which is elsewhere.

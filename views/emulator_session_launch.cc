@@ -36,6 +36,14 @@ bool startSwitchApplies() {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// `text` in double quotes as one argument of the session program, or nothing when it would not
+// stay one: a double quote in it would end the quoted part and add switches of its own, and a
+// final backslash would escape the closing quote.
+std::optional<std::string> quotedArgument(const std::string& text) {
+  if (text.find('"') != std::string::npos || (!text.empty() && text.back() == '\\')) return std::nullopt;
+  return quoted(text);
+}
+
 // Copies `text` with its terminator into a path buffer; false when it would not fit.
 bool putPath(char* buffer, const std::string& text) {
   if (text.size() + 1 > kProfilePathSize) return false;
@@ -150,22 +158,23 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
       chooseSystemProfile(configured.text(), templateIsDefaultFile, profilePath, profileDirectory, systemName);
   if (choice == ProfileChoice::kGiveUp) return std::nullopt;
 
+  // Where file names may hold them (POSIX), a recorded path or a profile folder could bring a
+  // double quote or a final backslash: such a profile is not recorded and starts nothing.
+  std::optional<std::string> argument = quotedArgument(profilePath);
+  if (!argument) return std::nullopt;
+
   applySecuredPort(systemName, profilePath, choice != ProfileChoice::kExisting);
   if (!templateIsDefaultFile) record.setProfile(systemName, profilePath);
 
-  std::string argument = quoted(profilePath);
-  if (startSwitchApplies()) argument += emulator::kStartSwitch;
+  if (startSwitchApplies()) *argument += emulator::kStartSwitch;
   return argument;
 }
 
-// The caller's profile, passed on as it is. A double quote in it would end the quoted argument
-// and add switches of its own, and so would a final backslash, which escapes the closing quote:
-// such a profile starts nothing.
+// The caller's profile, passed on as it is, when it stays one argument.
 std::optional<std::string> callerProfileArgument(const std::string& profile) {
-  if (profile.find('"') != std::string::npos || profile.back() == '\\') return std::nullopt;
-  std::string argument = quoted(profile);
-  if (startSwitchApplies() && profile.find(emulator::kStartSwitchText) == std::string::npos)
-    argument += emulator::kStartSwitch;
+  std::optional<std::string> argument = quotedArgument(profile);
+  if (argument && startSwitchApplies() && profile.find(emulator::kStartSwitchText) == std::string::npos)
+    *argument += emulator::kStartSwitch;
   return argument;
 }
 
@@ -186,9 +195,10 @@ bool isWholePathPart(const std::string& path, std::string::size_type position, s
 // named "PRIVATE" in any case (a whole part of the path, not a text that holds the word) or
 // completed with a separator. Upper-cased where file names ignore case, as the session program
 // has always been started there; kept as it is elsewhere, where the upper-cased path names no
-// file. Empty for no directory, and for one that the cut leaves empty.
+// file. Empty for no directory, for one that the cut leaves empty, and for one holding a double
+// quote, which would end the quoted program path and add arguments of its own.
 std::string sessionFolder(std::string directory) {
-  if (directory.empty()) return directory;
+  if (directory.empty() || directory.find('"') != std::string::npos) return std::string();
   std::string upperCased = directory;
   platform::toUpperCase(upperCased);
   // Upper-casing changes single bytes in place, so a position in the upper-cased text is the same
