@@ -51,8 +51,8 @@ void EmulatorTest::createRegistryKey(const char* keyPath) {
 }
 
 void EmulatorTest::registerEmulator(const std::string& directory, const std::string& versionNumber) {
-  setRegistryDefault(kInstallationDirectoryKey, std::string(directory.c_str(), directory.size() + 1));
-  setRegistryDefault(kVersionNumberKey, std::string(versionNumber.c_str(), versionNumber.size() + 1));
+  setRegistryDefault(kInstallationDirectoryKey, registryText(directory));
+  setRegistryDefault(kVersionNumberKey, registryText(versionNumber));
 }
 
 std::optional<std::string> EmulatorTest::profileValue(const std::string& file, const char* section, const char* key) {
