@@ -20,6 +20,7 @@ namespace {
 
 using testsupport::joinPath;
 using testsupport::pathSeparator;
+using testsupport::profileValue;
 using testsupport::programFile;
 using testsupport::readTextFile;
 using testsupport::recordedShowCommand;

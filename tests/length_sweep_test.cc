@@ -2,7 +2,7 @@
 // the platform's path limit, each call in a child process (length_sweeper): the child must end
 // normally within a bound, never crash or hang. The stand-ins are configured so that a long text
 // reaches the platform: an install directory, an emulator, a desktop folder, the stand-in
-// programs found from the child's own folder.
+// programs found by their bare names as the stand-in fixture lets the test program find them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

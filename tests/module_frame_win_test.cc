@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <psapi.h>
 #include <winternl.h>
 
 #include "tests/support/pe_image.h"

@@ -56,30 +56,17 @@ TEST(ScopedEnvironment, SetsAndRemovesAVariableAndRestoresIt) {
   EXPECT_EQ(testsupport::environmentValue("TMQ_TEST_VARIABLE"), "before");
   testsupport::setEnvironmentValue("TMQ_TEST_VARIABLE", nullptr);
 }
-// Tests set up the stand-ins' configuration with these writes; a removal that did nothing would
-// leave the value of an earlier case in force.
-TEST(SetProfileValue, ANullValueRemovesTheKeyAndANullKeyTheSection) {
-  testsupport::TempDir temp;
-  const std::string file = temp.file("settings.ini");
-  testsupport::writeTextFile(file, testsupport::crlfLines({"[Settings]", "17=0", "7 = 1", "[Other]", "17=2"}));
-  testsupport::setProfileValue(file, "settings", "17", nullptr);
-  testsupport::setProfileValue(file, "Settings", "7", nullptr);
-  EXPECT_EQ(testsupport::profileValue(file, "Settings", "17"), std::nullopt);
-  EXPECT_EQ(testsupport::profileValue(file, "Settings", "7"), std::nullopt);
-  EXPECT_EQ(testsupport::profileValue(file, "Other", "17"), "2") << "the same key of another section stays";
-  testsupport::setProfileValue(file, "Other", nullptr, nullptr);
-  EXPECT_EQ(testsupport::readTextFile(file), testsupport::crlfLines({"[Settings]"}));
-  // Removing from a file that is not there makes none.
-  testsupport::setProfileValue(temp.file("missing.ini"), "Settings", "17", nullptr);
-  EXPECT_FALSE(testsupport::fileExists(temp.file("missing.ini")));
-}
 
-TEST(ProfileValue, ANullValueRemovesTheKeyOfItsSectionAndANullKeyTheSection) {
-  const testsupport::TempDir folder;
-  const std::string file = folder.file("values.ini");
-  testsupport::writeTextFile(file, testsupport::crlfLines({"[One]", " Key = 1", "Other=2", "[Two]", "Key=3"}));
+// Tests set up the stand-ins' configuration with these writes; a removal that did nothing would
+// leave the value of an earlier case in force. Names match as the profile reads match them.
+TEST(SetProfileValue, ANullValueRemovesTheKeyOfItsSectionAndANullKeyTheSection) {
+  const testsupport::TempDir temp;
+  const std::string file = temp.file("values.ini");
+  testsupport::writeTextFile(file, testsupport::crlfLines({"[One]", " Key = 1", "7 = 1", "Other=2", "[Two]", "Key=3"}));
   testsupport::setProfileValue(file, "one", "KEY", nullptr);
+  testsupport::setProfileValue(file, "One", "7", nullptr);
   EXPECT_EQ(testsupport::profileValue(file, "One", "Key"), std::nullopt);
+  EXPECT_EQ(testsupport::profileValue(file, "One", "7"), std::nullopt);
   EXPECT_EQ(testsupport::profileValue(file, "One", "Other"), "2");
   EXPECT_EQ(testsupport::profileValue(file, "Two", "Key"), "3") << "the key of another section stays";
   testsupport::setProfileValue(file, "TWO", nullptr, nullptr);
@@ -87,6 +74,9 @@ TEST(ProfileValue, ANullValueRemovesTheKeyOfItsSectionAndANullKeyTheSection) {
   EXPECT_EQ(testsupport::readTextFile(file), testsupport::crlfLines({"[One]", "Other=2"}));
   testsupport::setProfileValue(file, "Two", "Key", "4");
   EXPECT_EQ(testsupport::profileValue(file, "Two", "Key"), "4");
+  // Removing from a file that is not there makes none.
+  testsupport::setProfileValue(temp.file("missing.ini"), "One", "Key", nullptr);
+  EXPECT_FALSE(testsupport::fileExists(temp.file("missing.ini")));
 }
 
 TEST(ScopedRegistryValue, PutsBackTheValueItReplacedOrRemoved) {

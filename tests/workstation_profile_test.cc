@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::joinPath;
+using testsupport::profileValue;
 using testsupport::readTextFile;
 using testsupport::writeTextFile;
 

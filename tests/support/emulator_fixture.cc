@@ -35,7 +35,7 @@ void EmulatorTest::setAdmin(const std::string& section, const char* key, const c
 }
 
 std::optional<std::string> EmulatorTest::recordedProfile(const std::string& systemName) const {
-  return profileValue(adminIni(), "Profiles", systemName.c_str());
+  return profileValue(adminIni(), "Profiles", systemName);
 }
 
 void EmulatorTest::setRegistryDefault(const char* keyPath, const std::string& data, uint32_t type) {
@@ -51,12 +51,8 @@ void EmulatorTest::createRegistryKey(const char* keyPath) {
 }
 
 void EmulatorTest::registerEmulator(const std::string& directory, const std::string& versionNumber) {
-  setRegistryDefault(kInstallationDirectoryKey, std::string(directory.c_str(), directory.size() + 1));
-  setRegistryDefault(kVersionNumberKey, std::string(versionNumber.c_str(), versionNumber.size() + 1));
-}
-
-std::optional<std::string> EmulatorTest::profileValue(const std::string& file, const char* section, const char* key) {
-  return testsupport::profileValue(file, section, key);
+  setRegistryDefault(kInstallationDirectoryKey, registryText(directory));
+  setRegistryDefault(kVersionNumberKey, registryText(versionNumber));
 }
 
 std::vector<std::string> EmulatorTest::profileLines(const std::string& file) {
@@ -87,7 +83,7 @@ std::vector<std::vector<std::string>> EmulatorTest::launchesBeforeSentinel() con
   // The navigator stand-in lies beside the test program. Windows' shell finds it there from any
   // install directory; the POSIX start looks only in the install directory and along PATH, and
   // a test may have made that directory anything, so the sentinel starts from the test's folder.
-  const std::optional<std::string> install = testsupport::profileValue(coreIni(), "Directories", "Install");
+  const std::optional<std::string> install = profileValue(coreIni(), "Directories", "Install");
   setProfileValue(coreIni(), "Directories", "Install", executableFolder().c_str());
   startNvg("SENTINEL", 1);
   setProfileValue(coreIni(), "Directories", "Install", install ? install->c_str() : nullptr);

@@ -47,8 +47,6 @@ class EmulatorTest : public StandInTest {
   // A registered emulator: its directory and its version number, as texts.
   static void registerEmulator(const std::string& directory, const std::string& versionNumber);
 
-  // A key of a profile file, or nothing when the file, section or key is missing.
-  static std::optional<std::string> profileValue(const std::string& file, const char* section, const char* key);
   // The profile file's non-empty lines.
   static std::vector<std::string> profileLines(const std::string& file);
 
