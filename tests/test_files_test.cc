@@ -74,6 +74,10 @@ TEST(SetProfileValue, ANullValueRemovesTheKeyOfItsSectionAndANullKeyTheSection) 
   EXPECT_EQ(testsupport::readTextFile(file), testsupport::crlfLines({"[One]", "Other=2"}));
   testsupport::setProfileValue(file, "Two", "Key", "4");
   EXPECT_EQ(testsupport::profileValue(file, "Two", "Key"), "4");
+  // A section whose last key goes keeps its header.
+  testsupport::setProfileValue(file, "One", "Other", nullptr);
+  EXPECT_NE(testsupport::readTextFile(file).find("[One]\r\n"), std::string::npos) << testsupport::readTextFile(file);
+  EXPECT_EQ(testsupport::profileValue(file, "One", "Other"), std::nullopt);
   // Removing from a file that is not there makes none.
   testsupport::setProfileValue(temp.file("missing.ini"), "One", "Key", nullptr);
   EXPECT_FALSE(testsupport::fileExists(temp.file("missing.ini")));
