@@ -40,17 +40,17 @@ TEST_F(DesktopShortcutWin, NoUsableDesktopValueGivesTwo) {
     std::string data;
     DWORD type;
   } cases[] = {
-      {"too long", ScopedRegistryValue::text(tooLong), REG_SZ},
+      {"too long", testsupport::registryText(tooLong), REG_SZ},
       {"256 bytes without a terminator", tooLong, REG_BINARY},
       {"a number", std::string("\x41\0\0\0", 4), REG_DWORD},
-      {"an absolute path as binary data", ScopedRegistryValue::text(desktop_), REG_BINARY},
-      {"an absolute path in a list", ScopedRegistryValue::text(desktop_) + '\0', REG_MULTI_SZ},
-      {"a drive-relative folder", ScopedRegistryValue::text("C:Desktop"), REG_SZ},
-      {"a rooted folder without a drive", ScopedRegistryValue::text("\\Desktop"), REG_SZ},
-      {"a server without a share", ScopedRegistryValue::text("\\\\server"), REG_SZ},
-      {"a server with an empty share", ScopedRegistryValue::text("\\\\server\\"), REG_SZ},
-      {"an expansion to a relative folder", ScopedRegistryValue::text("%TMQ_TEST_DESKTOP%\\x"), REG_EXPAND_SZ},
-      {"an expansion past 255 characters", ScopedRegistryValue::text("C:\\%TMQ_TEST_LONG%"), REG_EXPAND_SZ},
+      {"an absolute path as binary data", testsupport::registryText(desktop_), REG_BINARY},
+      {"an absolute path in a list", testsupport::registryText(desktop_) + '\0', REG_MULTI_SZ},
+      {"a drive-relative folder", testsupport::registryText("C:Desktop"), REG_SZ},
+      {"a rooted folder without a drive", testsupport::registryText("\\Desktop"), REG_SZ},
+      {"a server without a share", testsupport::registryText("\\\\server"), REG_SZ},
+      {"a server with an empty share", testsupport::registryText("\\\\server\\"), REG_SZ},
+      {"an expansion to a relative folder", testsupport::registryText("%TMQ_TEST_DESKTOP%\\x"), REG_EXPAND_SZ},
+      {"an expansion past 255 characters", testsupport::registryText("C:\\%TMQ_TEST_LONG%"), REG_EXPAND_SZ},
   };
   const testsupport::ScopedEnvironment relative("TMQ_TEST_DESKTOP", "relative");
   const testsupport::ScopedEnvironment longText("TMQ_TEST_LONG", std::string(253, 'l'));
@@ -64,7 +64,7 @@ TEST_F(DesktopShortcutWin, NoUsableDesktopValueGivesTwo) {
   }
   EXPECT_FALSE(testsupport::fileExists("A\\REG.KVL"));
   // One character less fits the buffer and is read in full: the path it gives is then too long.
-  setDesktopValue(ScopedRegistryValue::text(tooLong.substr(0, 255)), REG_SZ);
+  setDesktopValue(testsupport::registryText(tooLong.substr(0, 255)), REG_SZ);
   PatternBuffer name, path;
   EXPECT_EQ(create("S", name.bytes, path.bytes), 206u);
 }
@@ -73,14 +73,14 @@ TEST_F(DesktopShortcutWin, AnExpandableDesktopIsExpandedAndATrailingBackslashIsN
   const testsupport::ScopedEnvironment folder("TMQ_TEST_DESKTOP", desktop_);
   for (const char* value : {"%TMQ_TEST_DESKTOP%", "%TMQ_TEST_DESKTOP%\\"}) {
     SCOPED_TRACE(value);
-    setDesktopValue(ScopedRegistryValue::text(value), REG_EXPAND_SZ);
+    setDesktopValue(testsupport::registryText(value), REG_EXPAND_SZ);
     PatternBuffer path;
     ASSERT_EQ(create("S", nullptr, path.bytes), 0u);
     EXPECT_EQ(path.text(), onDesktop("S.KVL"));
     testsupport::removeFile(onDesktop("S.KVL"));
   }
   // The root of a drive is a desktop too, with its one backslash.
-  setDesktopValue(ScopedRegistryValue::text("C:\\"), REG_SZ);
+  setDesktopValue(testsupport::registryText("C:\\"), REG_SZ);
   PatternBuffer path;
   const std::string name = "tmqtest-" + std::to_string(GetCurrentProcessId());
   ASSERT_EQ(create(name.c_str(), nullptr, path.bytes), 0u);

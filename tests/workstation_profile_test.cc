@@ -209,7 +209,9 @@ TEST_F(WorkstationProfile, AMessageModulePathLongerThanAPlatformPathIsNotLoaded)
     ASSERT_EQ(file.size(), pathLength);
     // Windows's own copy cannot make the longer one either; POSIX's can.
     const bool copied = testsupport::copyFile(module, file);
-    if (pathLength == 259u) ASSERT_TRUE(copied);
+    if (pathLength == 259u) {
+      ASSERT_TRUE(copied);
+    }
     setCore("Directories", "MessageModule", folder.c_str());
     testsupport::removeFile(traceFile());
     startLmrTerm("ABC", nullptr, 1);

@@ -16,7 +16,6 @@ constexpr uint32_t kRegistryText = 1;
 constexpr uint32_t kRegistryExpandableText = 2;
 constexpr uint32_t kRegistryBinary = 3;
 constexpr uint32_t kRegistryNumber = 4;
-constexpr uint32_t kRegistryTextList = 7;
 
 // A text's bytes with its terminator, as a text value stores it.
 inline std::string registryText(const std::string& value) { return std::string(value.c_str(), value.size() + 1); }
@@ -48,9 +47,6 @@ class ScopedRegistryValue {
   ~ScopedRegistryValue();
   ScopedRegistryValue(const ScopedRegistryValue&) = delete;
   ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
-
-  // A text's bytes with its terminator.
-  static std::string text(const std::string& value) { return registryText(value); }
 
  private:
   RegistryRoot root_;
