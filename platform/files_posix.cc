@@ -94,10 +94,12 @@ uint32_t readOpenError(const char* path) {
   return folder ? kErrorAccessDenied : 0;
 }
 
-std::string windowsDirectory() {
+std::string currentDirectory() {
   char folder[kMaxPath];
   return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
 }
+
+std::string windowsDirectory() { return currentDirectory(); }
 
 NewFile::NewFile(NewFile&& other) noexcept : handle_(other.handle_), error_(other.error_) {
   other.handle_ = handleOf(kNoDescriptor);

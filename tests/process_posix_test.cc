@@ -161,6 +161,50 @@ TEST_F(ProcessPosix, ShellFindsTheProgramWhereWindowsWouldAndWithoutItsExtension
   expectNoChildLeft();
 }
 
+// The caller's own working directory for the life of the object.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~ScopedWorkingDirectory() { fs::current_path(previous_); }
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+// A relative working directory, a relative PATH entry and a relative opener count from the
+// caller's working directory, as on Windows: what they find is started as found, not looked for
+// again from the working directory that the program gets.
+TEST_F(ProcessPosix, ShellFindsFromTheCallersFolderWhatRelativeNamesLeadTo) {
+  copyProbe(path("sub/probe"));
+  copyProbe(path("bin/on-path"));
+  copyProbe(path("openers/xdg-open"));
+  writeFile(path("sub/notes.txt"), "text", fs::perms::owner_read | fs::perms::owner_write);
+  const ScopedWorkingDirectory here(folder_);
+  struct Case {
+    const char* file;
+    const char* directory;
+    const char* searchPath;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"probe", "sub", "", {path("sub/probe")}},
+      {"on-path", "sub", "bin", {path("bin/on-path")}},
+      {"notes.txt", "sub", "openers", {path("openers/xdg-open"), path("sub/notes.txt")}},
+  };
+  for (const Case& c : cases) {
+    setenv("PATH", c.searchPath, 1);
+    EXPECT_EQ(platform::shellExecute(c.file, "", c.directory, 1), 33u) << c.file;
+    const ProbeStart start = waitForProbe();
+    EXPECT_EQ(start.arguments, c.arguments) << c.file;
+    EXPECT_EQ(start.workingDirectory, path("sub")) << c.file;
+  }
+  expectNoChildLeft();
+}
+
 TEST_F(ProcessPosix, ShellHandsADocumentToXdgOpen) {
   fs::create_directory(path("bin"));
   // A stand-in opener that reports through the probe.
