@@ -24,6 +24,11 @@ std::optional<std::string> readFileBytes(const std::string& path, size_t maxByte
 // tell the two apart.
 uint32_t missingPathError(const std::string& path);
 
+// A hidden name in the folder of `path` for a file written before it takes that path's place:
+// ".tmq-" `purpose`, the process id and a count, new for each call in this process, and short
+// whatever the length of the name it stands in for.
+std::string hiddenNameBeside(const std::string& path, const char* purpose);
+
 // The process's working directory; "" when it cannot be read (a path of kMaxPath or more).
 std::string currentDirectory();
 

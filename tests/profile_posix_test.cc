@@ -116,6 +116,20 @@ TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(testsupport::readTextFile(target), "[S]\r\nk=2\r\n");
 }
 
+// A bare name as long as the file system takes (255 bytes) fits the path limit; the new file
+// written beside it must not need a longer name.
+TEST_F(ProfilePosix, AFileOfTheLongestNameTheDiskTakesIsWritten) {
+  const std::string name(255, 'n');
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  const bool written = platform::writeProfileString("S", "k", "v", name.c_str());
+  const uint32_t error = platform::lastErrorCode();
+  fs::current_path(previous);
+  EXPECT_TRUE(written) << "error " << error;
+  EXPECT_EQ(testsupport::readTextFile(file(name)), "[S]\r\nk=v\r\n");
+  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{name});
+}
+
 TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
   const std::string fifo = file("fifo.ini");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
