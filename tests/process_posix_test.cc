@@ -18,6 +18,7 @@
 
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -40,19 +41,8 @@ void writeFile(const std::string& path, const std::string& text, fs::perms permi
 class ProcessPosix : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/process_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = fs::canonical(pattern).string();
-    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_FALSE(temporary_.path().empty());
     copyProbe(folder_ + "/probe");
-    setenv("TMQ_PROBE_LOG", log().c_str(), 1);
-    unsetenv("TMQ_PROBE_RELEASE");
-  }
-  void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
-    unsetenv("TMQ_PROBE_LOG");
-    unsetenv("TMQ_PROBE_RELEASE");
-    fs::remove_all(folder_);
   }
 
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
@@ -81,8 +71,13 @@ class ProcessPosix : public ::testing::Test {
     return start;
   }
 
-  std::string folder_;
-  std::string savedPath_;
+  const testsupport::TempDir temporary_;
+  // As the started programs' working directory reports it.
+  const std::string folder_ = temporary_.path().empty() ? "" : fs::canonical(temporary_.path()).string();
+  // PATH as it was, put back after the cases that change it.
+  const testsupport::ScopedEnvironment path_{"PATH", testsupport::environmentValue("PATH").value_or("")};
+  const testsupport::ScopedEnvironment log_{"TMQ_PROBE_LOG", log()};
+  const testsupport::ScopedEnvironment release_{"TMQ_PROBE_RELEASE", nullptr};
 };
 
 void expectNoChildLeft() {
