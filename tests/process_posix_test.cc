@@ -3,6 +3,7 @@
 // start, each program with its arguments split by the Windows rules, in its working directory,
 // with no descriptor of the caller, never waited for and leaving no child behind.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ struct ProbeStart {
   pid_t parent = 0;
   pid_t pid = 0;
   std::vector<std::string> descriptors;  // "N target"
+  std::vector<std::string> signals;      // "SigBlk:\tMASK", "SigIgn:\tMASK"
 };
 
 void writeFile(const std::string& path, const std::string& text, fs::perms permissions) {
@@ -66,6 +68,7 @@ class ProcessPosix : public ::testing::Test {
       if (line.rfind("ppid=", 0) == 0) start.parent = std::atoi(line.c_str() + 5);
       if (line.rfind("pid=", 0) == 0) start.pid = std::atoi(line.c_str() + 4);
       if (line.rfind("fd=", 0) == 0) start.descriptors.push_back(line.substr(3));
+      if (line.rfind("Sig", 0) == 0) start.signals.push_back(line);
     }
     fs::remove(log());
     return start;
@@ -92,8 +95,20 @@ TEST_F(ProcessPosix, ShellStartsTheProgramDetachedWithItsArgumentsAndNothingElse
   ASSERT_GE(inheritable, 0);
   const std::string release = path("release");
   setenv("TMQ_PROBE_RELEASE", release.c_str(), 1);
+  // A blocked and an ignored signal, which the program must not get either.
+  sigset_t blocked;
+  sigset_t previousMask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, &previousMask), 0);
+  struct sigaction ignore = {};
+  struct sigaction previousAction = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGUSR2, &ignore, &previousAction), 0);
 
   EXPECT_EQ(platform::shellExecute("probe", "a \"b c\" d\\\"e  \"\"", folder_.c_str(), 1), 33u);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  sigaction(SIGUSR2, &previousAction, nullptr);
   // The probe now waits for the release: the start returned without waiting for it.
   const ProbeStart start = waitForProbe();
   std::ofstream(release) << "go";
@@ -103,6 +118,7 @@ TEST_F(ProcessPosix, ShellStartsTheProgramDetachedWithItsArgumentsAndNothingElse
   EXPECT_EQ(start.workingDirectory, folder_);
   EXPECT_NE(start.parent, getpid());
   EXPECT_EQ(start.descriptors, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+  EXPECT_EQ(start.signals, (std::vector<std::string>{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
   expectNoChildLeft();
 }
 

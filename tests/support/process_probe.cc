@@ -1,5 +1,6 @@
 // A program that the native process tests start: it writes what it was started with (its
-// arguments, working directory, parent, open descriptors and where they lead) into the file
+// arguments, working directory, parent, open descriptors and where they lead, its blocked and
+// ignored signals as /proc/self/status gives them) into the file
 // that TMQ_PROBE_LOG names, whole (written beside it, then renamed). With TMQ_PROBE_RELEASE set
 // it then waits, at most a minute, until that file exists, so that a test can show that the
 // start did not wait for it.
@@ -31,6 +32,14 @@ int main(int argc, char** argv) {
       text += std::string("fd=") + entry->d_name + " " + (length > 0 ? target : "?") + "\n";
     }
     closedir(descriptors);
+  }
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      const std::string field(line);
+      if (field.rfind("SigBlk:", 0) == 0 || field.rfind("SigIgn:", 0) == 0) text += field;
+    }
+    std::fclose(status);
   }
   const std::string partial = std::string(log) + ".partial";
   FILE* file = std::fopen(partial.c_str(), "w");
