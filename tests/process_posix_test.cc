@@ -31,6 +31,7 @@ struct ProbeStart {
   std::string workingDirectory;
   pid_t parent = 0;
   pid_t pid = 0;
+  pid_t session = 0;
   std::vector<std::string> descriptors;  // "N target"
   std::vector<std::string> signals;      // "SigBlk:\tMASK", "SigIgn:\tMASK"
 };
@@ -67,6 +68,7 @@ class ProcessPosix : public ::testing::Test {
       if (line.rfind("cwd=", 0) == 0) start.workingDirectory = line.substr(4);
       if (line.rfind("ppid=", 0) == 0) start.parent = std::atoi(line.c_str() + 5);
       if (line.rfind("pid=", 0) == 0) start.pid = std::atoi(line.c_str() + 4);
+      if (line.rfind("sid=", 0) == 0) start.session = std::atoi(line.c_str() + 4);
       if (line.rfind("fd=", 0) == 0) start.descriptors.push_back(line.substr(3));
       if (line.rfind("Sig", 0) == 0) start.signals.push_back(line);
     }
@@ -117,6 +119,7 @@ TEST_F(ProcessPosix, ShellStartsTheProgramDetachedWithItsArgumentsAndNothingElse
   EXPECT_EQ(start.arguments, (std::vector<std::string>{path("probe"), "a", "b c", "d\"e", ""}));
   EXPECT_EQ(start.workingDirectory, folder_);
   EXPECT_NE(start.parent, getpid());
+  EXPECT_EQ(start.session, start.pid) << "the program is not in a session of its own";
   EXPECT_EQ(start.descriptors, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
   EXPECT_EQ(start.signals, (std::vector<std::string>{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
   expectNoChildLeft();
