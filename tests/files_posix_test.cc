@@ -160,7 +160,8 @@ TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   EXPECT_EQ(testsupport::readTextFile(path("taken.ws")), "mine");
   EXPECT_FALSE(fs::exists(path("new.ws")));
   // Nothing of the copies under way is left beside them.
-  EXPECT_EQ(testsupport::folderEntries(folder_), (std::vector<std::string>{"copy.ws", "dangling", "file.txt", "folder", "taken.ws"}));
+  EXPECT_EQ(testsupport::folderEntries(folder_),
+            (std::vector<std::string>{"copy.ws", "dangling", "file.txt", "folder", "taken.ws"}));
 }
 
 }  // namespace

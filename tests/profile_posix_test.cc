@@ -190,7 +190,8 @@ TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
   EXPECT_FALSE(platform::writeProfileString("S", "k", "new", path.c_str()));
   EXPECT_EQ(platform::lastErrorCode(), platform::kErrorDiskFull);
   EXPECT_EQ(testsupport::readTextFile(path), content);
-  EXPECT_EQ(testsupport::folderEntries(disk), (std::vector<std::string>{"filler", "p.ini"})) << "a new file was left behind";
+  EXPECT_EQ(testsupport::folderEntries(disk), (std::vector<std::string>{"filler", "p.ini"}))
+      << "a new file was left behind";
 }
 
 TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
