@@ -100,7 +100,9 @@ std::optional<std::string> findOnSearchPath(const std::string& name) {
     const std::string folder = folders.substr(start, end - start);
     // A relative folder is made absolute here: the program may start in another directory.
     if (!folder.empty() && (folder.front() == '/' || !here.empty())) {
-      const std::string candidate = (folder.front() == '/' ? folder : here + "/" + folder) + "/" + name;
+      std::string candidate;
+      if (folder.front() != '/') candidate.append(here).append("/");
+      candidate.append(folder).append("/").append(name);
       struct stat status;
       if (candidate.size() < kMaxPath && stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
           access(candidate.c_str(), X_OK) == 0)
