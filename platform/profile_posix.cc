@@ -185,11 +185,6 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool folderExists(const std::string& path) {
-  struct stat status;
-  return stat(folderOf(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 enum class ReadOutcome { kRead, kMissingFile, kUnusable };
 
 // Reads the whole of a regular file. A missing file in an existing folder reads as an empty one,
@@ -201,7 +196,8 @@ ReadOutcome readWholeFile(const std::string& path, std::string& content, struct 
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
-    return (error == ENOENT && folderExists(path)) ? ReadOutcome::kMissingFile : ReadOutcome::kUnusable;
+    const bool inExistingFolder = error == ENOENT && missingPathError(path) == kErrorFileNotFound;
+    return inExistingFolder ? ReadOutcome::kMissingFile : ReadOutcome::kUnusable;
   }
   struct stat own;
   if (status == nullptr) status = &own;
