@@ -94,10 +94,15 @@ std::optional<std::string> findOnSearchPath(const std::string& name) {
   const char* variable = std::getenv("PATH");
   if (variable == nullptr || name.empty() || name.find('/') != std::string::npos) return std::nullopt;
   const std::string folders = variable;
+  const std::string here = currentDirectory();
   for (size_t start = 0; start <= folders.size();) {
     const size_t end = std::min(folders.find(':', start), folders.size());
-    if (end > start) {
-      const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    const std::string folder = folders.substr(start, end - start);
+    // A relative folder is made absolute here: the program may start in another directory.
+    if (!folder.empty() && (folder.front() == '/' || !here.empty())) {
+      std::string candidate;
+      if (folder.front() != '/') candidate.append(here).append("/");
+      candidate.append(folder).append("/").append(name);
       struct stat status;
       if (candidate.size() < kMaxPath && stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
           access(candidate.c_str(), X_OK) == 0)

@@ -58,14 +58,6 @@ uint32_t copyBytes(int from, int to) {
   }
 }
 
-// A name for the copy under way, hidden beside its target and new for each call.
-std::string partialCopyName(const std::string& to) {
-  static std::atomic<unsigned> counter{0};
-  const std::string::size_type slash = to.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : to.substr(0, slash + 1);
-  return folder + ".tmq-copy." + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 // Writes the whole copy into a new file at `path` with the source's permissions, flushed.
 uint32_t writeCopy(int source, const struct stat& status, const std::string& path) {
   const int target = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, status.st_mode & 0777);
@@ -79,6 +71,13 @@ uint32_t writeCopy(int source, const struct stat& status, const std::string& pat
 }
 
 }  // namespace
+
+std::string hiddenNameBeside(const std::string& path, const char* purpose) {
+  static std::atomic<unsigned> counter{0};
+  const std::string::size_type slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return folder + ".tmq-" + purpose + "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
 
 bool pathExists(const char* path) { return fitsPath(path) && access(path, F_OK) == 0; }
 
@@ -94,10 +93,12 @@ uint32_t readOpenError(const char* path) {
   return folder ? kErrorAccessDenied : 0;
 }
 
-std::string windowsDirectory() {
+std::string currentDirectory() {
   char folder[kMaxPath];
   return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
 }
+
+std::string windowsDirectory() { return currentDirectory(); }
 
 NewFile::NewFile(NewFile&& other) noexcept : handle_(other.handle_), error_(other.error_) {
   other.handle_ = handleOf(kNoDescriptor);
@@ -155,7 +156,7 @@ uint32_t copyFileNoReplace(const char* from, const char* to) {
   // The copy is written whole beside its target and linked to the target's name, which never
   // replaces anything: a reader sees no file there, or all of it.
   const std::string target(to);
-  const std::string partial = partialCopyName(target);
+  const std::string partial = hiddenNameBeside(target, "copy");
   error = writeCopy(source, status, partial);
   if (error == 0) {
     if (link(partial.c_str(), to) != 0) {

@@ -24,8 +24,17 @@ std::optional<std::string> readFileBytes(const std::string& path, size_t maxByte
 // tell the two apart.
 uint32_t missingPathError(const std::string& path);
 
+// A hidden name in the folder of `path` for a file written before it takes that path's place:
+// ".tmq-" `purpose`, the process id and a count, new for each call in this process, and short
+// whatever the length of the name it stands in for.
+std::string hiddenNameBeside(const std::string& path, const char* purpose);
+
+// The process's working directory; "" when it cannot be read (a path of kMaxPath or more).
+std::string currentDirectory();
+
 // The first regular file called `name` that this process may execute, in the folders of PATH
-// (empty entries, which would mean the working directory, are skipped); nothing when none is.
+// (empty entries, which would mean the working directory, are skipped), as an absolute path: a
+// relative folder counts from the working directory. Nothing when none is.
 std::optional<std::string> findOnSearchPath(const std::string& name);
 
 // A program to run in a process of its own.

@@ -39,11 +39,6 @@ struct FoundFile {
   uint32_t error = 0;
 };
 
-std::string currentDirectory() {
-  char folder[kMaxPath];
-  return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
-}
-
 // Looks at one candidate path: a regular file is found (executable or not); anything else at
 // the path cannot be started (a folder, a device); nothing there tells which part is missing.
 FoundFile examine(const std::string& path) {
@@ -153,6 +148,13 @@ uint32_t shellResult(uint32_t error) {
 uint32_t shellExecute(const char* file, const char* parameters, const char* directory, int32_t /*showCommand*/) {
   if (file == nullptr) return kShellFileNotFound;
   std::string workingDirectory = directory != nullptr ? directory : "";
+  // The program starts in the working directory, so what is found there must be named from the
+  // caller's own: a relative working directory is made absolute first.
+  if (!workingDirectory.empty() && workingDirectory.front() != '/') {
+    const std::string here = currentDirectory();
+    if (here.empty()) return kShellPathNotFound;
+    workingDirectory = here + "/" + workingDirectory;
+  }
   if (workingDirectory.size() >= kMaxPath) return kShellPathNotFound;
   if (!workingDirectory.empty()) {
     struct stat status;
@@ -169,8 +171,7 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   // A document opens with the desktop's default application, as the shell's default verb does.
   const std::optional<std::string> opener = findOnSearchPath(kDocumentOpener);
   if (!opener) return kShellNoAssociation;
-  const std::string document = found.path.front() == '/' ? found.path : workingDirectory + "/" + found.path;
-  return shellResult(start(*opener, {*opener, document}, workingDirectory));
+  return shellResult(start(*opener, {*opener, found.path}, workingDirectory));
 }
 
 uint32_t startProgram(const char* commandLine, int32_t /*showCommand*/) {

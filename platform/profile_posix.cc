@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -186,11 +185,6 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool folderExists(const std::string& path) {
-  struct stat status;
-  return stat(folderOf(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 enum class ReadOutcome { kRead, kMissingFile, kUnusable };
 
 // Reads the whole of a regular file. A missing file in an existing folder reads as an empty one,
@@ -202,7 +196,8 @@ ReadOutcome readWholeFile(const std::string& path, std::string& content, struct 
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
-    return (error == ENOENT && folderExists(path)) ? ReadOutcome::kMissingFile : ReadOutcome::kUnusable;
+    const bool inExistingFolder = error == ENOENT && missingPathError(path) == kErrorFileNotFound;
+    return inExistingFolder ? ReadOutcome::kMissingFile : ReadOutcome::kUnusable;
   }
   struct stat own;
   if (status == nullptr) status = &own;
@@ -245,15 +240,6 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A name for the new file beside the old one, hidden, and new for each call in this process.
-std::string temporaryNameBeside(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 // Replaces the file at `path` by `content` in one step: a new file in the same folder, flushed,
 // given the old file's permissions and owner, renamed over the old one. On failure the old file
 // is as it was and `error` holds the errno value.
@@ -261,7 +247,7 @@ bool replaceFile(const std::string& path, const std::string& content, const stru
   std::string temporary;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = temporaryNameBeside(path);
+    temporary = hiddenNameBeside(path, "ini");
     // 0666 less the process's umask, as a new file would get.
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno != EEXIST) break;

@@ -9,8 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kTypeString = 1;
-constexpr uint32_t kTypeExpandString = 2;
+// The value types that platform/registry.h does not name, as the platform numbers them.
 constexpr uint32_t kTypeBinary = 3;
 constexpr uint32_t kTypeDword = 4;
 constexpr uint32_t kTypeMultiString = 7;
@@ -189,7 +188,7 @@ class Lookup {
     if (!data.empty() && data[0] == '"') {
       std::optional<std::string> text = takeQuoted(data);
       if (!text || !trimmed(data).empty()) return std::nullopt;
-      value.type = kTypeString;
+      value.type = kRegistryText;
       value.data = *text + '\0';
       return value;
     }
@@ -216,7 +215,7 @@ class Lookup {
     const std::optional<std::string> bytes = readHexBytes(data);
     if (!bytes) return std::nullopt;
     const bool unicodeText =
-        value.type == kTypeString || value.type == kTypeExpandString || value.type == kTypeMultiString;
+        value.type == kRegistryText || value.type == kRegistryExpandableText || value.type == kTypeMultiString;
     value.data = unicode_ && unicodeText ? utf8FromUtf16Bytes(*bytes) : *bytes;
     return value;
   }

@@ -27,8 +27,6 @@ void appendUtf8(std::string& text, char32_t codePoint) {
   }
 }
 
-}  // namespace
-
 std::string utf8FromUtf16(std::u16string_view text) {
   std::string result;
   result.reserve(text.size());
@@ -45,6 +43,8 @@ std::string utf8FromUtf16(std::u16string_view text) {
   }
   return result;
 }
+
+}  // namespace
 
 std::string utf8FromUtf16Bytes(std::string_view bytes) {
   std::u16string units(bytes.size() / 2, u'\0');

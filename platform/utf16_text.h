@@ -6,10 +6,8 @@
 
 namespace platform {
 
-// UTF-16 code units in UTF-8; a surrogate without its partner becomes U+FFFD.
-std::string utf8FromUtf16(std::u16string_view text);
-
-// UTF-16 little-endian bytes in UTF-8; an odd last byte is dropped.
+// UTF-16 little-endian bytes in UTF-8; a surrogate without its partner becomes U+FFFD, and an
+// odd last byte is dropped.
 std::string utf8FromUtf16Bytes(std::string_view bytes);
 
 // The longest start of the valid UTF-8 `text` that has at most `limit` bytes and does not end

@@ -1,13 +1,13 @@
 // The Windows command-line rules as platform::splitCommandLine follows them: the same lists as
 // CommandLineToArgvW gives under Wine for the cases of tests/data/command_line_cases.txt, and
 // joinCommandLine's quoting that splits back into the same list.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/command_line.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -26,22 +26,11 @@ std::string describe(const std::string& caseLine, const Arguments& arguments) {
   return text;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream input(path, std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(input, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 TEST(CommandLine, SplitsEveryCaseAsCommandLineToArgvWDoesUnderWine) {
   std::vector<std::string> cases;
-  for (const std::string& line : readLines(TMQ_COMMAND_LINE_CASES))
+  for (const std::string& line : testsupport::readLines(TMQ_COMMAND_LINE_CASES))
     if (!line.empty() && line[0] != '#') cases.push_back(line);
-  const std::vector<std::string> windows = readLines(TMQ_COMMAND_LINE_WINDOWS_RESULTS);
+  const std::vector<std::string> windows = testsupport::readLines(TMQ_COMMAND_LINE_WINDOWS_RESULTS);
   ASSERT_EQ(windows.size(), cases.size())
       << "the product build's test command_line_windows writes " TMQ_COMMAND_LINE_WINDOWS_RESULTS
          " (./x test runs it first); stale results?";

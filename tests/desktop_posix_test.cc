@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -22,25 +22,9 @@ namespace fs = std::filesystem;
 class DesktopPosix : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/desktop_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back(value ? value : "");
-    }
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_FALSE(home_.empty());
     for (const char* folder : {"/.config", "/Desktop", "/Bureau", "/with \"quote\"", "/config2"})
       fs::create_directories(home_ + folder);
-  }
-  void TearDown() override {
-    setenv("HOME", saved_[0].c_str(), 1);
-    if (saved_[1].empty())
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", saved_[1].c_str(), 1);
-    fs::remove_all(home_);
   }
 
   void userDirs(const std::string& text, const std::string& folder = "/.config") const {
@@ -62,8 +46,10 @@ class DesktopPosix : public ::testing::Test {
     return buffer;
   }
 
-  std::string home_;
-  std::vector<std::string> saved_;
+  const testsupport::TempDir temporary_;
+  const std::string home_ = temporary_.path();
+  const testsupport::ScopedEnvironment homeVariable_{"HOME", home_};
+  const testsupport::ScopedEnvironment configHome_{"XDG_CONFIG_HOME", nullptr};
 };
 
 TEST_F(DesktopPosix, TakesTheRecordedFolderElseDesktopInHome) {

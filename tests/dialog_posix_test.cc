@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ constexpr char kFilters[] = "All files\0*.*\0Program files\0*.exe;*.bat; *.com\0
 class DialogPosix : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dialog_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const char* display = std::getenv("DISPLAY");
-    savedDisplay_ = display ? display : "";
+    ASSERT_FALSE(folder_.empty());
     fs::create_directory(folder_ + "/bin");
     std::ofstream(folder_ + "/bin/zenity")
         << "#!/bin/sh\n"
@@ -43,42 +39,19 @@ class DialogPosix : public ::testing::Test {
            "printf '%s' \"$TMQ_DIALOG_ANSWER\"\n"
            "exit \"$TMQ_DIALOG_STATUS\"\n";
     fs::permissions(folder_ + "/bin/zenity", fs::perms::owner_all);
-    setenv("PATH", (folder_ + "/bin:/usr/bin:/bin").c_str(), 1);
-    setenv("DISPLAY", ":4242", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("TMQ_DIALOG_LOG", log().c_str(), 1);
-    unsetenv("TMQ_DIALOG_FIRST");
     std::ofstream(tool()) << "a program";
     answer("", 1);
-  }
-  void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
-    if (savedDisplay_.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", savedDisplay_.c_str(), 1);
-    fs::remove_all(folder_);
   }
 
   std::string log() const { return folder_ + "/dialog.log"; }
   // An existing file to choose: only those are a choice.
   std::string tool() const { return folder_ + "/tool"; }
-  size_t timesShown() const {
-    std::ifstream input(log() + ".shown");
-    size_t lines = 0;
-    for (std::string line; std::getline(input, line);) ++lines;
-    return lines;
-  }
+  size_t timesShown() const { return testsupport::readLines(log() + ".shown").size(); }
   void answer(const std::string& printed, int status) {
     setenv("TMQ_DIALOG_ANSWER", printed.c_str(), 1);
     setenv("TMQ_DIALOG_STATUS", std::to_string(status).c_str(), 1);
   }
-  std::vector<std::string> dialogArguments() const {
-    std::vector<std::string> lines;
-    std::ifstream input(log());
-    for (std::string line; std::getline(input, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> dialogArguments() const { return testsupport::readLines(log()); }
 
   // The request browseForProgram makes, into `file_`, filled with a pattern first.
   platform::OpenDialogRequest request(uint32_t fileSize = sizeof file_) {
@@ -94,9 +67,13 @@ class DialogPosix : public ::testing::Test {
     return dialog;
   }
 
-  std::string folder_;
-  std::string savedPath_;
-  std::string savedDisplay_;
+  const testsupport::TempDir temporary_;
+  const std::string folder_ = temporary_.path();
+  const testsupport::ScopedEnvironment path_{"PATH", folder_ + "/bin:/usr/bin:/bin"};
+  const testsupport::ScopedEnvironment display_{"DISPLAY", ":4242"};
+  const testsupport::ScopedEnvironment waylandDisplay_{"WAYLAND_DISPLAY", nullptr};
+  const testsupport::ScopedEnvironment log_{"TMQ_DIALOG_LOG", log()};
+  const testsupport::ScopedEnvironment first_{"TMQ_DIALOG_FIRST", nullptr};
   char file_[300];
 };
 

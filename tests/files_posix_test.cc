@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,21 +23,19 @@ namespace fs = std::filesystem;
 class FilesPosix : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/files_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(folder_.empty());
     std::ofstream(path("file.txt"), std::ios::binary) << "contents";
     fs::create_directory(path("folder"));
     fs::create_symlink(path("nothing"), path("dangling"));
   }
   void TearDown() override {
     if (!mountPoint_.empty()) umount2(mountPoint_.c_str(), MNT_DETACH);
-    fs::remove_all(folder_);
   }
 
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
-  std::string folder_;
+  const testsupport::TempDir temporary_;
+  const std::string folder_ = temporary_.path();
   std::string mountPoint_;
 };
 
@@ -164,10 +160,8 @@ TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   EXPECT_EQ(testsupport::readTextFile(path("taken.ws")), "mine");
   EXPECT_FALSE(fs::exists(path("new.ws")));
   // Nothing of the copies under way is left beside them.
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"copy.ws", "dangling", "file.txt", "folder", "taken.ws"}));
+  EXPECT_EQ(testsupport::folderEntries(folder_),
+            (std::vector<std::string>{"copy.ws", "dangling", "file.txt", "folder", "taken.ws"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/desktop_folder.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -64,9 +65,7 @@ TEST(ModuleLoadPosix, ThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleStill
 
   const std::string desktop = folder.file("Desktop");
   std::filesystem::create_directory(desktop);
-  std::filesystem::create_directory(folder.file("config"));
-  testsupport::writeTextFile(folder.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
-  ASSERT_EQ(setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1), 0);
+  const testsupport::ScopedDesktopFolder desktopFolder(desktop);
   char name[64];
   char path[260];
   EXPECT_EQ(createSystemShortcut("Cycle", "ENV1", "SYS1", 3, "", "", 0, "", name, path), 0u);

@@ -11,6 +11,7 @@
 
 #include "module/tmquivw.h"
 #include "shortcut/pi_ui_kvl.h"
+#include "tests/support/desktop_folder.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -75,9 +76,7 @@ TEST_F(ModulePosixSmoke, StartLmrTermStartsTheSessionProgramFromTheEmulatorFolde
 TEST_F(ModulePosixSmoke, CreateSystemShortcutWritesOnTheXdgDesktopAndLoadGivesTheValuesBack) {
   const std::string desktop = folder_.file("Bureau");
   std::filesystem::create_directories(desktop);
-  std::filesystem::create_directories(folder_.file("config"));
-  testsupport::writeTextFile(folder_.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
-  ASSERT_EQ(setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1), 0);
+  const testsupport::ScopedDesktopFolder desktopFolder(desktop);
   char name[64];
   char path[260];
   for (const char* expected : {"Payroll", "Payroll (2)"}) {

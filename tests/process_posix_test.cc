@@ -3,6 +3,7 @@
 // start, each program with its arguments split by the Windows rules, in its working directory,
 // with no descriptor of the caller, never waited for and leaving no child behind.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -29,7 +31,9 @@ struct ProbeStart {
   std::string workingDirectory;
   pid_t parent = 0;
   pid_t pid = 0;
+  pid_t session = 0;
   std::vector<std::string> descriptors;  // "N target"
+  std::vector<std::string> signals;      // "SigBlk:\tMASK", "SigIgn:\tMASK"
 };
 
 void writeFile(const std::string& path, const std::string& text, fs::perms permissions) {
@@ -40,19 +44,8 @@ void writeFile(const std::string& path, const std::string& text, fs::perms permi
 class ProcessPosix : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/process_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = fs::canonical(pattern).string();
-    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_FALSE(temporary_.path().empty());
     copyProbe(folder_ + "/probe");
-    setenv("TMQ_PROBE_LOG", log().c_str(), 1);
-    unsetenv("TMQ_PROBE_RELEASE");
-  }
-  void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
-    unsetenv("TMQ_PROBE_LOG");
-    unsetenv("TMQ_PROBE_RELEASE");
-    fs::remove_all(folder_);
   }
 
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
@@ -75,14 +68,21 @@ class ProcessPosix : public ::testing::Test {
       if (line.rfind("cwd=", 0) == 0) start.workingDirectory = line.substr(4);
       if (line.rfind("ppid=", 0) == 0) start.parent = std::atoi(line.c_str() + 5);
       if (line.rfind("pid=", 0) == 0) start.pid = std::atoi(line.c_str() + 4);
+      if (line.rfind("sid=", 0) == 0) start.session = std::atoi(line.c_str() + 4);
       if (line.rfind("fd=", 0) == 0) start.descriptors.push_back(line.substr(3));
+      if (line.rfind("Sig", 0) == 0) start.signals.push_back(line);
     }
     fs::remove(log());
     return start;
   }
 
-  std::string folder_;
-  std::string savedPath_;
+  const testsupport::TempDir temporary_;
+  // As the started programs' working directory reports it.
+  const std::string folder_ = temporary_.path().empty() ? "" : fs::canonical(temporary_.path()).string();
+  // PATH as it was, put back after the cases that change it.
+  const testsupport::ScopedEnvironment path_{"PATH", testsupport::environmentValue("PATH").value_or("")};
+  const testsupport::ScopedEnvironment log_{"TMQ_PROBE_LOG", log()};
+  const testsupport::ScopedEnvironment release_{"TMQ_PROBE_RELEASE", nullptr};
 };
 
 void expectNoChildLeft() {
@@ -97,8 +97,20 @@ TEST_F(ProcessPosix, ShellStartsTheProgramDetachedWithItsArgumentsAndNothingElse
   ASSERT_GE(inheritable, 0);
   const std::string release = path("release");
   setenv("TMQ_PROBE_RELEASE", release.c_str(), 1);
+  // A blocked and an ignored signal, which the program must not get either.
+  sigset_t blocked;
+  sigset_t previousMask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, &previousMask), 0);
+  struct sigaction ignore = {};
+  struct sigaction previousAction = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGUSR2, &ignore, &previousAction), 0);
 
   EXPECT_EQ(platform::shellExecute("probe", "a \"b c\" d\\\"e  \"\"", folder_.c_str(), 1), 33u);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  sigaction(SIGUSR2, &previousAction, nullptr);
   // The probe now waits for the release: the start returned without waiting for it.
   const ProbeStart start = waitForProbe();
   std::ofstream(release) << "go";
@@ -107,7 +119,9 @@ TEST_F(ProcessPosix, ShellStartsTheProgramDetachedWithItsArgumentsAndNothingElse
   EXPECT_EQ(start.arguments, (std::vector<std::string>{path("probe"), "a", "b c", "d\"e", ""}));
   EXPECT_EQ(start.workingDirectory, folder_);
   EXPECT_NE(start.parent, getpid());
+  EXPECT_EQ(start.session, start.pid) << "the program is not in a session of its own";
   EXPECT_EQ(start.descriptors, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+  EXPECT_EQ(start.signals, (std::vector<std::string>{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
   expectNoChildLeft();
 }
 
@@ -157,6 +171,50 @@ TEST_F(ProcessPosix, ShellFindsTheProgramWhereWindowsWouldAndWithoutItsExtension
     ASSERT_FALSE(start.arguments.empty()) << c.file;
     EXPECT_EQ(start.arguments.front(), c.expectedProgram) << c.file;
     EXPECT_EQ(start.workingDirectory, c.directory) << c.file;
+  }
+  expectNoChildLeft();
+}
+
+// The caller's own working directory for the life of the object.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~ScopedWorkingDirectory() { fs::current_path(previous_); }
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+// A relative working directory, a relative PATH entry and a relative opener count from the
+// caller's working directory, as on Windows: what they find is started as found, not looked for
+// again from the working directory that the program gets.
+TEST_F(ProcessPosix, ShellFindsFromTheCallersFolderWhatRelativeNamesLeadTo) {
+  copyProbe(path("sub/probe"));
+  copyProbe(path("bin/on-path"));
+  copyProbe(path("openers/xdg-open"));
+  writeFile(path("sub/notes.txt"), "text", fs::perms::owner_read | fs::perms::owner_write);
+  const ScopedWorkingDirectory here(folder_);
+  struct Case {
+    const char* file;
+    const char* directory;
+    const char* searchPath;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"probe", "sub", "", {path("sub/probe")}},
+      {"on-path", "sub", "bin", {path("bin/on-path")}},
+      {"notes.txt", "sub", "openers", {path("openers/xdg-open"), path("sub/notes.txt")}},
+  };
+  for (const Case& c : cases) {
+    setenv("PATH", c.searchPath, 1);
+    EXPECT_EQ(platform::shellExecute(c.file, "", c.directory, 1), 33u) << c.file;
+    const ProbeStart start = waitForProbe();
+    EXPECT_EQ(start.arguments, c.arguments) << c.file;
+    EXPECT_EQ(start.workingDirectory, path("sub")) << c.file;
   }
   expectNoChildLeft();
 }

@@ -8,13 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,25 +35,12 @@ std::string readKey(const std::string& file, const char* section, const char* ke
   return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
-// The folder's entries, to show that no new file is left behind beside the profile.
-std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ProfilePosix : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/profile_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
   void TearDown() override {
     for (const std::string& mountPoint : mounts_) umount2(mountPoint.c_str(), MNT_DETACH);
     chmod(folder_.c_str(), 0700);
-    fs::remove_all(folder_);
   }
 
   std::string file(const std::string& name) const { return folder_ + "/" + name; }
@@ -70,7 +55,8 @@ class ProfilePosix : public ::testing::Test {
     return mountPoint;
   }
 
-  std::string folder_;
+  const testsupport::TempDir temporary_;
+  const std::string folder_ = temporary_.path();
   std::vector<std::string> mounts_;
 };
 
@@ -88,7 +74,7 @@ TEST_F(ProfilePosix, AWriteReplacesTheFileInOneStepKeepingItsPermissions) {
   EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
   EXPECT_EQ(after.st_mode & 07777, 0604u);
   EXPECT_EQ(testsupport::readTextFile(path), "[S]\r\nk=2\r\n");
-  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"kept.ini"});
+  EXPECT_EQ(testsupport::folderEntries(folder_), std::vector<std::string>{"kept.ini"});
 }
 
 TEST_F(ProfilePosix, ANewFileGetsThePermissionsOfTheUmask) {
@@ -114,6 +100,20 @@ TEST_F(ProfilePosix, AWriteThroughALinkReplacesTheFileItNames) {
   ASSERT_EQ(lstat(link.c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced by a file";
   EXPECT_EQ(testsupport::readTextFile(target), "[S]\r\nk=2\r\n");
+}
+
+// A bare name as long as the file system takes (255 bytes) fits the path limit; the new file
+// written beside it must not need a longer name.
+TEST_F(ProfilePosix, AFileOfTheLongestNameTheDiskTakesIsWritten) {
+  const std::string name(255, 'n');
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  const bool written = platform::writeProfileString("S", "k", "v", name.c_str());
+  const uint32_t error = platform::lastErrorCode();
+  fs::current_path(previous);
+  EXPECT_TRUE(written) << "error " << error;
+  EXPECT_EQ(testsupport::readTextFile(file(name)), "[S]\r\nk=v\r\n");
+  EXPECT_EQ(testsupport::folderEntries(folder_), std::vector<std::string>{name});
 }
 
 TEST_F(ProfilePosix, WhatCannotBeReadGivesTheDefaultUnchanged) {
@@ -190,7 +190,8 @@ TEST_F(ProfilePosix, AFullDiskGivesDiskFullAndLeavesTheOldFile) {
   EXPECT_FALSE(platform::writeProfileString("S", "k", "new", path.c_str()));
   EXPECT_EQ(platform::lastErrorCode(), platform::kErrorDiskFull);
   EXPECT_EQ(testsupport::readTextFile(path), content);
-  EXPECT_EQ(entriesOf(disk), (std::vector<std::string>{"filler", "p.ini"})) << "a new file was left behind";
+  EXPECT_EQ(testsupport::folderEntries(disk), (std::vector<std::string>{"filler", "p.ini"}))
+      << "a new file was left behind";
 }
 
 TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
@@ -228,7 +229,7 @@ TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
   }
   EXPECT_EQ(lost, 0) << "of " << kWriters * kKeysEach << " keys";
   EXPECT_EQ(readKey(path, "Keep", "first"), "1");
-  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"shared.ini"});
+  EXPECT_EQ(testsupport::folderEntries(folder_), std::vector<std::string>{"shared.ini"});
 }
 
 // The differential cases' files and steps (tests/data/ini_cases.txt, whose format that file
@@ -345,7 +346,7 @@ TEST_F(ProfilePosix, ABatchWriteIsAllOrNothing) {
   const platform::ProfileWrite accepted[] = {{"k", "2"}, {"new", "v"}, {"K", "3"}};
   ASSERT_TRUE(platform::writeProfileStrings("s", accepted, 3, path.c_str()));
   EXPECT_EQ(testsupport::readTextFile(path), "[S]\r\nk=3\r\nnew=v\r\n");
-  EXPECT_EQ(entriesOf(folder_), std::vector<std::string>{"batch.ini"});
+  EXPECT_EQ(testsupport::folderEntries(folder_), std::vector<std::string>{"batch.ini"});
 }
 
 }  // namespace

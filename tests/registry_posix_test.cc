@@ -8,13 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
 #include "platform/registry_file.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -154,27 +154,7 @@ TEST(RegistryFile, HeaderAndEncodings) {
 // The backend: which file, and the buffer rules of RegQueryValueExA.
 class RegistryPosix : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/registry_posix_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    for (const char* name : kVariables) {
-      const char* value = std::getenv(name);
-      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
-    setenv("HOME", (folder_ + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (folder_ + "/nothing").c_str(), 1);
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < std::size(kVariables); ++i) {
-      if (saved_[i])
-        setenv(kVariables[i], saved_[i]->c_str(), 1);
-      else
-        unsetenv(kVariables[i]);
-    }
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
   // Writes a registry file under `folder` (below the test's folder) as tmq/registry.reg.
   std::string install(const std::string& folder, const std::string& body) {
@@ -194,9 +174,12 @@ class RegistryPosix : public ::testing::Test {
     return std::string(buffer, result.dataSize);
   }
 
-  static constexpr const char* kVariables[] = {"TMQ_REGISTRY_FILE", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"};
-  std::string folder_;
-  std::vector<std::optional<std::string>> saved_;
+  const testsupport::TempDir temporary_;
+  const std::string folder_ = temporary_.path();
+  const testsupport::ScopedEnvironment singleFile_{"TMQ_REGISTRY_FILE", nullptr};
+  const testsupport::ScopedEnvironment configHome_{"XDG_CONFIG_HOME", nullptr};
+  const testsupport::ScopedEnvironment configDirs_{"XDG_CONFIG_DIRS", folder_ + "/nothing"};
+  const testsupport::ScopedEnvironment home_{"HOME", folder_ + "/home"};
 };
 
 TEST_F(RegistryPosix, PerUserAndMachineWideFiles) {

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,8 +17,6 @@
 #include "tests/support/test_files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Bytes placed so that their last one is followed by a page that faults when touched.
 class GuardedBytes {
@@ -272,8 +268,9 @@ TEST(StringResources, EveryTruncationOfTheBuiltModule) {
 }
 
 TEST(ResourceModule, LoadsOnlyAReadablePortableExecutable) {
-  char folder[] = "/tmp/resources_posix_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const testsupport::TempDir temporary;
+  const char* folder = temporary.path().c_str();
+  ASSERT_FALSE(temporary.path().empty());
   const std::string text = std::string(folder) + "/text.DLL";
   std::ofstream(text) << "MZ, but nothing after it";
   EXPECT_EQ(platform::loadResourceModule(text.c_str()), nullptr);
@@ -289,7 +286,6 @@ TEST(ResourceModule, LoadsOnlyAReadablePortableExecutable) {
   EXPECT_EQ(platform::loadString(module, 1302, buffer, sizeof buffer), 27);
   EXPECT_STREQ(buffer, "Workstation profile missing");
   platform::freeResourceModule(module);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A program that the native process tests start: it writes what it was started with (its
-// arguments, working directory, parent, open descriptors and where they lead) into the file
-// that TMQ_PROBE_LOG names, whole (written beside it, then renamed). With TMQ_PROBE_RELEASE set
-// it then waits, at most a minute, until that file exists, so that a test can show that the
-// start did not wait for it.
+// arguments, working directory, parent, session, open descriptors and where they lead, its
+// blocked and ignored signals as /proc/self/status gives them) into the file that TMQ_PROBE_LOG
+// names, whole (written beside it, then renamed). With TMQ_PROBE_RELEASE set it then waits, at
+// most a minute, until that file exists, so that a test can show that the start did not wait
+// for it.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   text += std::string("cwd=") + (getcwd(folder, sizeof folder) ? folder : "?") + "\n";
   text += "ppid=" + std::to_string(getppid()) + "\n";
   text += "pid=" + std::to_string(getpid()) + "\n";
+  text += "sid=" + std::to_string(getsid(0)) + "\n";
   DIR* descriptors = opendir("/proc/self/fd");
   if (descriptors != nullptr) {
     const int own = dirfd(descriptors);
@@ -31,6 +33,14 @@ int main(int argc, char** argv) {
       text += std::string("fd=") + entry->d_name + " " + (length > 0 ? target : "?") + "\n";
     }
     closedir(descriptors);
+  }
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      const std::string field(line);
+      if (field.rfind("SigBlk:", 0) == 0 || field.rfind("SigIgn:", 0) == 0) text += field;
+    }
+    std::fclose(status);
   }
   const std::string partial = std::string(log) + ".partial";
   FILE* file = std::fopen(partial.c_str(), "w");
