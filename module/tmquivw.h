@@ -22,7 +22,10 @@
 extern "C" {
 
 // @14: 1 when an emulator is available: the suite's own (core setting 17 is 1), or a registered
-// one whose directory record is present and whose version is supported; else 0.
+// one whose directory record is present and whose version is supported; else 0. The registered
+// emulator's records are the default values of its HKLM keys "Installation Directory" and
+// "VersionNumber" (suite/emulator_product.h); the versions 55 to 59 are supported and take the
+// workstation profile versions 5 to 9.
 int32_t isEmulatorAvailable() noexcept;
 
 // @17: starts the navigator "tmqunnav.exe" for a host system, with the suite's install directory
@@ -30,9 +33,17 @@ int32_t isEmulatorAvailable() noexcept;
 // outcome shows in the trace line.
 int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 
-// @18: starts the emulator's session program "lumsess.exe" for a host system. A given profile
-// is passed on as it is; with a null or empty one, the system's profile is found or prepared
-// (the recorded one, a fresh copy of the template, or a newly written one) and recorded. A
+// @18: starts the emulator's session program "lumsess.exe" for a host system, with CreateProcess,
+// in the emulator directory (upper-cased where file names ignore case, cut before a folder
+// named "PRIVATE" or completed with a separator). A given profile is passed on as it is; with a
+// null or empty one, the system's own profile is found or prepared: the one the administration
+// library recorded for the system, a fresh copy of the template under the first free numbered
+// name ("SYS.ws", "SYS (2).ws", ...), or a newly written one marked "ForceConfigPanel=YES".
+// Copied and new profiles get "HostPortNumber=992" when the core library's system object asks
+// for the secured port, and the profile is recorded unless the default-profile type is 2.
+// " /HV" is appended when core setting 17 reads 0 (to a given profile only when it holds no
+// "/HV"). The trace lines: " startLmrTerm :  sys:" / "  prf:", " startLmrTerm :  prf:" /
+// "  file:" (the system's own profile only) and " startLmrTerm :  cmd:". A
 // system name that is empty, "." or "..", holds one of < > : " / \ | ? * or a control
 // character, or is a device name prepares nothing; a given profile holding a double quote, or no
 // emulator directory, starts nothing. Always 0; the outcome shows in the trace lines.
@@ -58,6 +69,12 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // file; 206 when "NAME (99).KVL" in that folder would pass 259 characters, or a profile over 511
 // characters as written; else the platform's error of the claim or of the write (the claimed
 // file is then removed).
+// For 1 (not available), 2, 87, 123 from the name check and 206 both output buffers are left as
+// they were. Once the search has begun, `nameOut` holds the name with the suffix of the last
+// candidate tried: for 1 (all taken) the suffix for 99, `pathOut` untouched; for a claim that
+// fails with nothing there, or that opens no disk file (123), that candidate's name, `pathOut`
+// untouched. When a candidate was claimed, `pathOut` receives its path, whether the write then
+// succeeded or failed.
 uint32_t createSystemShortcut(const char* name, const char* environment, const char* systemName, int32_t defaultView,
                               const char* otherViewCmd, const char* otherViewMenu, int32_t reserved,
                               const char* emulatorProfile, char* nameOut, char* pathOut) noexcept;

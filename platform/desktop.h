@@ -2,9 +2,11 @@
 //
 // On Windows: the per-user "Shell Folders" value "Desktop" in the registry
 // (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders). On POSIX:
-// XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), as
-// xdg-user-dirs writes it ("$HOME/…" or "/…" in double quotes, the last one counting), else
-// $HOME/Desktop; a folder that does not exist there counts as none.
+// XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs when the variable
+// is unset or not absolute), as xdg-user-dirs writes it: "$HOME/…" or "/…" in double quotes,
+// backslash escapes undone, the last such line counting (the file is sourced by a shell), any
+// other form skipped; else $HOME/Desktop. A recorded folder that does not exist counts as none,
+// without falling back to $HOME/Desktop, and so does everything when $HOME is not absolute.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,16 @@
 // The platform's modal file-open dialog.
+//
+// On POSIX zenity's file selection, started as platform/process.h starts a program but waited
+// for, with its answer read from a pipe. Each text is one argument of its own (--title=…,
+// --filename=DIR/, --file-filter=NAME | PATTERNS), so no text can add an option. The filter in
+// force (filterIndex; 0 or beyond the list: the first) goes first, the others follow in their
+// order; patterns "*.exe;*.bat" become "*.exe *.bat", "*.*" becomes "*", and a "|" in a display
+// name becomes a blank. The initial directory is given when it is under kMaxPath characters. The
+// owner window is not used. With kDialogFileMustExist, an answer that names no existing file
+// (missing, or a folder) is no choice and the dialog is shown again. Cancel or close, an empty
+// answer, an answer of two lines, or a path that does not fit the buffer give false with the
+// buffer's first byte 0; without DISPLAY (or WAYLAND_DISPLAY), or without zenity on PATH, it
+// gives false at once, and nothing waits.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,9 @@ constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorBadExeFormat = 193;
 constexpr uint32_t kErrorFilenameExceedsRange = 206;
 
-// The calling thread's last error code, as the platform's operations leave it.
+// The calling thread's last error code, as the platform's operations leave it. On POSIX a
+// per-thread value of the module's own: no last error is shared between libraries there, so a
+// caller takes the error of a failed save from its result alone.
 uint32_t lastErrorCode();
 void setLastErrorCode(uint32_t code);
 

@@ -5,8 +5,11 @@
 
 namespace platform {
 
-// What separates the parts of a path that the module builds: '\' on Windows, '/' on POSIX. A
-// path that a caller or a stored file hands in is passed on as it stands.
+// What separates the parts of a path that the module builds: '\' on Windows, '/' on POSIX. The
+// module builds with it the desktop candidates, the message module's path, the numbered profile
+// names, the suite emulator's folder, the private default profile (PRIVATE/TMQ_TEMP.WS) and the
+// session folder. A path that a caller, the core library or a stored file hands in is passed on
+// as it stands, so a Windows-style one stays one.
 extern const char kPathSeparator;
 
 // Whether file names that differ only in case name different files: false on Windows, true on

@@ -7,13 +7,14 @@
 //
 // On POSIX, an INI engine of our own with the same observable behaviour for what the module does:
 // a file name without a folder lies in the working directory; names are matched without regard
-// to ASCII case (bytes of 0x80 and above compare exactly); lines end at LF; the first matching
-// section and key count. A write keeps every other line byte for byte, writes its own lines with
-// CR LF, and replaces the file in one step (a new file beside it, flushed, given the old one's
-// permissions, renamed over it) under a lock on the folder, so that concurrent writers lose no
-// key and a crash or a full disk leaves the old file or the new one. A null argument, an empty
-// section or key name, or a line break in any text is refused with kErrorInvalidParameter; the
-// errors are the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).
+// to ASCII case (bytes of 0x80 and above compare exactly); a line ends at CR LF, LF or a lone CR;
+// the first matching section and key count. A write keeps every other line byte for byte, writes
+// its own lines with CR LF, and replaces the file in one step (a new file beside it, flushed,
+// given the old one's permissions, renamed over it) under a lock on the folder, so that
+// concurrent writers lose no key and a crash or a full disk leaves the old file or the new one.
+// A write with a null argument, a blank key name, or a line break in any text is refused with
+// kErrorInvalidParameter; a read with a null section or key gives the fallback. The errors are
+// the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,14 @@
 // On Windows: RegOpenKeyExA, RegQueryValueExA and RegCloseKey. On POSIX the keys come from a
 // registry editor's export (platform/registry_file.h): TMQ_REGISTRY_FILE for both roots, else
 // HKEY_CURRENT_USER from $XDG_CONFIG_HOME/tmq/registry.reg and HKEY_LOCAL_MACHINE from the first
-// tmq/registry.reg along $XDG_CONFIG_DIRS; a failed query leaves the buffer as it was.
+// tmq/registry.reg along $XDG_CONFIG_DIRS; a failed query leaves the buffer as it was. The reads
+// keep the Windows reads' results: key names compared without regard to ASCII case, a key
+// present when the file names it or one of its subkeys, the value's bytes as RegQueryValueExA
+// gives them (a text with its terminator, a dword as four bytes, the size counted with the
+// terminator) and its type as the file gives it; a value too long for the buffer is a failure, a
+// key opened without the query right gives no value, and without a buffer the query gives the
+// size. A machine key under Software\ that the file does not name is looked for under
+// Software\WOW6432Node\ as well; the key as named wins where both are present.
 #pragma once
 
 #include <cstdint>

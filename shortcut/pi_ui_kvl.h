@@ -63,8 +63,8 @@ class PiUiKVL {
   PiString readValue(const char* key, const char* defaultText) const noexcept;
   // Fills the record from the file: 0. When nothing exists at the file path, the record is
   // reset to a default-constructed one (its path included) and the result is 2. Something there
-  // that does not open for reading gives the platform's error code (a folder 5) and leaves the
-  // record as it was.
+  // that does not open for reading gives the platform's error code (a folder 5, a file held
+  // without sharing 32) and leaves the record as it was.
   uint32_t load() noexcept;
   // Checks every value, then writes the six keys in order and stops at the first write that
   // fails: 0, or the platform's error code of that write. A value holding CR or LF, or longer
