@@ -249,7 +249,7 @@ TEST_F(ModuleLifecycle, AThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleSt
   constexpr SIZE_T kMemoryTolerance = 256 * 1024;
   EXPECT_LE(memoryAfter, memoryBefore + kMemoryTolerance)
       << "private memory grew from " << memoryBefore << " to " << memoryAfter;
-  // What stays is the platform's and libgcc's, never the module's (see the README): the same
+  // What stays is the platform's and libgcc's, never the module's (see docs/behaviour.md): the same
   // cycles of a DLL without any runtime that imports the same system libraries show the
   // platform's share (Wine keeps a mutex for each load of comdlg32), and libgcc 12's unwinder in
   // each of the three DLLs creates a semaphore as the lock of its frame registry and never

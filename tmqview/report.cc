@@ -89,7 +89,7 @@ void printLaunch(bool json, const std::string& call) {
   report.text("outcome",
               "the module gives 0 whatever happens: read it in the trace (where the core library's "
               "configuration sends it) and, for the stand-in programs, in the launch log");
-  // The stand-in programs' record of each start (README, "Reading the logs").
+  // The stand-in programs' record of each start (docs/standins.md, "Reading the logs").
   const char* launchLog = std::getenv("TMQ_LAUNCH_LOG");
   if (launchLog && *launchLog)
     report.text("launch-log", launchLog);
