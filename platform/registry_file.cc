@@ -50,25 +50,52 @@ std::optional<uint32_t> parseHex(std::string_view text, size_t maxDigits) {
   return value;
 }
 
-// The file's text: UTF-16LE with its mark in UTF-8, a UTF-8 mark dropped, else as it stands.
-std::string decodedText(std::string_view bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return utf8FromUtf16Bytes(bytes.substr(2));
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-  return std::string(bytes);
-}
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+// The file's lines one at a time, without their ends (CR LF, LF or CR): a UTF-16LE file (with its
+// mark) a line at a time in UTF-8, a UTF-8 mark skipped, any other file as it stands. No line end
+// is part of a surrogate pair, so a line converted alone reads as in the whole text converted.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : rest_(bytes) {
+    if (rest_.size() >= 2 && rest_[0] == '\xFF' && rest_[1] == '\xFE') {
+      unitSize_ = 2;
+      rest_.remove_prefix(2);
+    } else if (rest_.substr(0, 3) == "\xEF\xBB\xBF") {
+      rest_.remove_prefix(3);
+    }
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
+
+  // The next line; nothing after the last. What it views lasts until the next call.
+  std::optional<std::string_view> next() {
+    const size_t units = rest_.size() / unitSize_;
+    if (units == 0) return std::nullopt;
+    size_t end = 0;
+    while (end < units && !isLineEnd(unit(end))) ++end;
+    const std::string_view line = rest_.substr(0, end * unitSize_);
+    size_t taken = end + 1;
+    if (end == units)
+      taken = end;
+    else if (unit(end) == '\r' && end + 1 < units && unit(end + 1) == '\n')
+      taken = end + 2;
+    // An odd last byte of a UTF-16 file is no unit, and goes with the last line.
+    rest_.remove_prefix(taken == units ? rest_.size() : taken * unitSize_);
+    if (unitSize_ == 1) return line;
+    converted_ = utf8FromUtf16Bytes(line);
+    return std::string_view(converted_);
+  }
+
+ private:
+  static bool isLineEnd(unsigned unit) { return unit == '\r' || unit == '\n'; }
+
+  unsigned unit(size_t index) const {
+    const size_t at = index * unitSize_;
+    const unsigned low = static_cast<unsigned char>(rest_[at]);
+    return unitSize_ == 1 ? low : low | static_cast<unsigned>(static_cast<unsigned char>(rest_[at + 1])) << 8;
+  }
+
+  std::string_view rest_;
+  size_t unitSize_ = 1;
+  std::string converted_;
+};
 
 // A key path's names, without empty ones.
 std::vector<std::string_view> keyNames(std::string_view path) {
@@ -113,18 +140,15 @@ std::optional<std::string> takeQuoted(std::string_view& text) {
 
 class Lookup {
  public:
-  Lookup(std::string_view text, RegistryRoot root, std::string_view keyPath, const char* valueName)
-      : lines_(splitLines(text)),
-        root_(root),
-        target_(keyNames(keyPath)),
-        valueName_(valueName == nullptr ? "" : valueName) {}
+  Lookup(std::string_view fileBytes, RegistryRoot root, std::string_view keyPath, const char* valueName)
+      : lines_(fileBytes), root_(root), target_(keyNames(keyPath)), valueName_(valueName == nullptr ? "" : valueName) {}
 
   RegistryFileLookup run() {
     RegistryFileLookup result;
-    size_t first = 0;
-    while (first < lines_.size() && trimmed(lines_[first]).empty()) ++first;
-    if (first == lines_.size()) return result;
-    const std::string_view header = trimmed(lines_[first]);
+    std::optional<std::string_view> first = lines_.next();
+    while (first && trimmed(*first).empty()) first = lines_.next();
+    if (!first) return result;
+    const std::string_view header = trimmed(*first);
     if (header == "Windows Registry Editor Version 5.00")
       unicode_ = true;
     else if (header != "REGEDIT4")
@@ -132,8 +156,8 @@ class Lookup {
     // The root itself always exists.
     result.keyFound = target_.empty();
     bool inTarget = false;
-    for (next_ = first + 1; next_ < lines_.size();) {
-      const std::string_view line = trimmed(lines_[next_++]);
+    while (const std::optional<std::string_view> next = lines_.next()) {
+      const std::string_view line = trimmed(*next);
       if (line.empty() || line[0] == ';') continue;
       if (line[0] == '[') {
         inTarget = readKeyLine(line, result);
@@ -144,8 +168,10 @@ class Lookup {
       if (!name) continue;
       rest = trimmed(rest);
       if (rest.empty() || rest[0] != '=') continue;
-      const std::optional<RegistryFileValue> value = readData(trimmed(rest.substr(1)));
-      if (inTarget && equalIgnoringCase(*name, valueName_)) result.value = value;
+      // Only the value looked for is built; any other is only read past.
+      const bool wanted = inTarget && equalIgnoringCase(*name, valueName_);
+      std::optional<RegistryFileValue> value = readData(trimmed(rest.substr(1)), wanted);
+      if (wanted) result.value = std::move(value);
     }
     return result;
   }
@@ -182,17 +208,21 @@ class Lookup {
     return takeQuoted(rest);
   }
 
-  // The data behind "=": nothing for a deletion or what cannot be read.
-  std::optional<RegistryFileValue> readData(std::string_view data) {
+  // The data behind "=": nothing for a deletion or what cannot be read, and nothing unless
+  // `wanted`, when only its continuation lines are taken.
+  std::optional<RegistryFileValue> readData(std::string_view data, bool wanted) {
     RegistryFileValue value;
     if (!data.empty() && data[0] == '"') {
+      if (!wanted) return std::nullopt;
       std::optional<std::string> text = takeQuoted(data);
       if (!text || !trimmed(data).empty()) return std::nullopt;
       value.type = kRegistryText;
-      value.data = *text + '\0';
+      value.data = std::move(*text);
+      value.data += '\0';
       return value;
     }
     if (data.substr(0, 6) == "dword:") {
+      if (!wanted) return std::nullopt;
       const std::optional<uint32_t> number = parseHex(trimmed(data.substr(6)), 8);
       if (!number) return std::nullopt;
       value.type = kTypeDword;
@@ -212,19 +242,20 @@ class Lookup {
     } else {
       return std::nullopt;
     }
-    const std::optional<std::string> bytes = readHexBytes(data);
+    std::optional<std::string> bytes = readHexBytes(data, wanted);
     if (!bytes) return std::nullopt;
     const bool unicodeText =
         value.type == kRegistryText || value.type == kRegistryExpandableText || value.type == kTypeMultiString;
-    value.data = unicode_ && unicodeText ? utf8FromUtf16Bytes(*bytes) : *bytes;
+    value.data = unicode_ && unicodeText ? utf8FromUtf16Bytes(*bytes) : std::move(*bytes);
     return value;
   }
 
   // Comma-separated bytes (a comma may end a line); a line ending in "\" goes on with the next
-  // one. Always takes the continuation lines, so that none is read as a line of its own.
-  std::optional<std::string> readHexBytes(std::string_view data) {
+  // one. Always takes the continuation lines, so that none is read as a line of its own; reads
+  // the bytes only when they are to be `kept`.
+  std::optional<std::string> readHexBytes(std::string_view data, bool kept) {
     std::string bytes;
-    bool readable = true;
+    bool readable = kept;
     while (true) {
       data = trimmed(data);
       const bool continued = !data.empty() && data.back() == '\\';
@@ -237,15 +268,16 @@ class Lookup {
         if (byte) bytes += static_cast<char>(*byte);
         start = comma + 1;
       }
-      if (!continued || next_ >= lines_.size()) break;
-      data = lines_[next_++];
+      if (!continued) break;
+      const std::optional<std::string_view> next = lines_.next();
+      if (!next) break;
+      data = *next;
     }
     if (!readable) return std::nullopt;
     return bytes;
   }
 
-  std::vector<std::string_view> lines_;
-  size_t next_ = 0;
+  LineReader lines_;
   RegistryRoot root_;
   std::vector<std::string_view> target_;
   std::string_view valueName_;
@@ -256,8 +288,7 @@ class Lookup {
 
 RegistryFileLookup findRegistryFileValue(std::string_view fileBytes, RegistryRoot root, std::string_view keyPath,
                                          const char* valueName) {
-  const std::string text = decodedText(fileBytes);
-  return Lookup(text, root, keyPath, valueName).run();
+  return Lookup(fileBytes, root, keyPath, valueName).run();
 }
 
 }  // namespace platform

@@ -37,7 +37,9 @@ struct RegistryFileLookup {
 
 // Looks up `valueName` (null or empty: the key's default value) of `keyPath` under `root`. A file
 // without its first line holds nothing; a line that cannot be read is skipped, and a value whose
-// data cannot be read counts as missing.
+// data cannot be read counts as missing. One pass over the lines, a line at a time: time linear in
+// the file's size, and memory beyond the bytes given that of one line (converted, in a UTF-16
+// file) and of the value looked for.
 RegistryFileLookup findRegistryFileValue(std::string_view fileBytes, RegistryRoot root, std::string_view keyPath,
                                          const char* valueName);
 

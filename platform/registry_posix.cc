@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/posix_support.h"
 #include "platform/registry_file.h"
@@ -61,7 +62,7 @@ bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
   return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
-RegistryFileLookup lookUp(const std::string& bytes, RegistryRoot root, const std::string& keyPath,
+RegistryFileLookup lookUp(std::string_view bytes, RegistryRoot root, const std::string& keyPath,
                           const char* valueName) {
   RegistryFileLookup found = findRegistryFileValue(bytes, root, keyPath, valueName);
   // A 32-bit program on 64-bit Windows reads HKLM\Software from Software\WOW6432Node, so an
@@ -80,7 +81,7 @@ RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const cha
   RegistryRead result;
   const std::string path = keyPath == nullptr ? "" : keyPath;
   const std::optional<std::string> bytes = registryFileBytes(root);
-  const RegistryFileLookup found = lookUp(bytes.value_or(std::string()), root, path, valueName);
+  const RegistryFileLookup found = lookUp(bytes ? std::string_view(*bytes) : std::string_view(), root, path, valueName);
   if (!found.keyFound && !path.empty()) return result;
   result.keyOpened = true;
   // A key opened without the right to query gives no value, as on Windows (access denied).

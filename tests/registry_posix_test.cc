@@ -1,7 +1,9 @@
 // The registry on Linux: values looked up in a registry editor's export (platform/registry_file.h)
 // and read through platform/registry.h from the files where an administrator installs them, with
 // the buffer limits and failures of RegQueryValueExA.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -276,6 +278,71 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
   EXPECT_FALSE(platform::readRegistryValue(RegistryRoot::LocalMachine, "Software\\Other", nullptr,
                                            platform::kRegistryRead, nullptr, 0)
                    .keyOpened);
+}
+
+// The address space the process has mapped now, from /proc/self/statm (in pages).
+size_t mappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A file as large as the backend reads, all but its last lines blank, read by a child that may map
+// twice the file's size beyond what it holds already: once for the file's bytes and once for all
+// the rest of the reader's work.
+TEST_F(RegistryPosix, TheLargestFileReadsWithinTwiceItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer maps its shadow memory beyond any address-space limit";
+#endif
+  constexpr size_t kLargest = size_t{16} * 1024 * 1024;
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes;
+    for (const char c : text) bytes += {c, '\0'};
+    return bytes;
+  };
+  const std::string header = "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\Software\\T]\r\n";
+  const std::string last = "@=\"at the end\"\r\n";
+  const struct {
+    const char* what;
+    std::string start, blankLine, end;
+  } cases[] = {
+      {"8-bit, LF", header, "\n", last},
+      {"UTF-16, CR LF", "\xFF\xFE" + utf16(header), utf16("\r\n"), utf16(last)},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder_ + "/large.reg";
+    {
+      std::ofstream file(path, std::ios::binary);
+      file << c.start;
+      const size_t blanks = (kLargest - c.start.size() - c.end.size()) / c.blankLine.size();
+      std::string run;
+      for (size_t i = 0; i < 65536; ++i) run += c.blankLine;
+      for (size_t i = 0; i < blanks / 65536; ++i) file << run;
+      for (size_t i = 0; i < blanks % 65536; ++i) file << c.blankLine;
+      file << c.end;
+    }
+    ASSERT_LE(fs::file_size(path), kLargest) << c.what;
+    ASSERT_GT(fs::file_size(path), kLargest - 4) << c.what;
+    setenv("TMQ_REGISTRY_FILE", path.c_str(), 1);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const rlimit limit{mappedBytes() + 2 * kLargest, RLIM_INFINITY};
+      setrlimit(RLIMIT_AS, &limit);
+      // The child never returns into the test: an exception would run the rest of it twice.
+      try {
+        _exit(read(RegistryRoot::LocalMachine, "Software\\T") == std::string("at the end\0", 11) ? 0 : 1);
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 2) << c.what << ": out of memory";
+    EXPECT_NE(WEXITSTATUS(status), 1) << c.what << ": the value was not read";
+  }
 }
 
 TEST_F(RegistryPosix, AnExportFromA64BitMachine) {
