@@ -1,11 +1,15 @@
-// tmquivw_bench_linux: PiUiKVL::load and save of libtmquivw.so, bound as a caller binds it,
-// timed in-process against a floor of the system calls their behaviour needs on Linux, for a
-// shortcut file that holds 0, 100, 1,000 and 10,000 other lines; min and median over rounds.
+// tmquivw_bench_linux: PiUiKVL::load and save of libtmquivw.so, bound as a caller binds it, timed
+// in-process against the system calls that their work cannot do without, for a shortcut file that
+// holds 0, 100, 1,000 and 10,000 other lines; a load of a large file with lone CR line ends against
+// the same file with LF; and the registry file reader's time and memory on the largest file it
+// reads. Min and median over rounds; each row says whether its median is within its bound.
 //
 //   tmquivw_bench_linux [--rounds N]
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +20,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/grown_shortcut.h"
 #include "bench/rounds.h"
 #include "module/tmquivw.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -40,62 +46,281 @@ double timePerCall(const std::function<void()>& call, int iterations) {
 }
 
 bench::RoundSettings roundSettings;
+int rowsOutOfBound = 0;
 
-// One table row: the medians per call of the rounds, and the ratio module/floor as its minimum
-// and median.
-void printRow(const std::string& name, const std::function<void()>& module, const std::function<void()>& floor) {
-  const bench::RoundResult result =
-      bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
-                       [&](int iterations) { return timePerCall(floor, iterations); }, roundSettings);
-  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |\n", name.c_str(), result.moduleMicroseconds, result.floorMicroseconds,
-              result.ratioMin, result.ratioMedian);
+void printVerdict(double ratio, double bound) {
+  const bool within = ratio <= bound;
+  if (!within) ++rowsOutOfBound;
+  std::printf(" %.1f | %s |\n", bound, within ? "yes" : "no");
   std::fflush(stdout);
 }
 
-// The floors: what a load and a save cannot do without. A load tests that the file is there,
-// opens it once to tell one that cannot be read, and reads it whole once; a save takes the
-// folder's lock, reads the file whole once, and replaces it in one step (a new file beside it,
-// written, given the old one's permissions, flushed, renamed over it, the folder flushed).
-std::string readWhole(const char* path) {
-  std::string content;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return content;
-  struct stat status;
-  if (fstat(fd, &status) == 0) {
-    content.resize(static_cast<size_t>(status.st_size));
-    const ssize_t got = read(fd, content.data(), content.size());
-    content.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  }
-  close(fd);
-  return content;
+// One table row: the medians per call of the rounds, the ratio module/floor as its minimum and
+// median, the bound of the median and whether it holds.
+void printRow(const std::string& name, const std::function<void()>& module, const std::function<void()>& floor,
+              double bound) {
+  const bench::RoundResult result =
+      bench::runRounds([&](int iterations) { return timePerCall(module, iterations); },
+                       [&](int iterations) { return timePerCall(floor, iterations); }, roundSettings);
+  std::printf("| %s | %.1f | %.1f | %.3f | %.3f |", name.c_str(), result.moduleMicroseconds, result.floorMicroseconds,
+              result.ratioMin, result.ratioMedian);
+  printVerdict(result.ratioMedian, bound);
 }
 
-void floorLoad(const char* path, std::string* content) {
-  if (access(path, F_OK) != 0) return;
+// The microseconds of one call made in a child, or nothing when it had not ended after
+// `limitSeconds` (the child is then killed): an engine that is far off its bound is shown so
+// without a bench run of minutes.
+std::optional<double> oneCallWithin(const std::function<void()>& call, double limitSeconds) {
+  const double start = nowMicroseconds();
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    call();
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (nowMicroseconds() - start > limitSeconds * 1e6) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return std::nullopt;
+    }
+    usleep(2000);
+  }
+  return nowMicroseconds() - start;
+}
+
+// The floors, the system calls that the work needs and nothing else. A load: one open, one fstat,
+// one read of the whole file, one close. A durable save: the new bytes written into a new file,
+// flushed, renamed over the old one, the folder flushed.
+void rawRead(const char* path, std::string* content) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
+  struct stat status;
+  if (fstat(fd, &status) == 0) {
+    content->resize(static_cast<size_t>(status.st_size));
+    const ssize_t got = read(fd, content->data(), content->size());
+    content->resize(got > 0 ? static_cast<size_t>(got) : 0);
+  }
   close(fd);
-  *content = readWhole(path);
 }
 
-void floorSave(const std::string& folder, const std::string& path) {
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  flock(folderFd, LOCK_EX);
-  struct stat status;
-  const std::string content = readWhole(path.c_str());
-  stat(path.c_str(), &status);
-  const std::string temporary = folder + "/.floor.tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+void durableWrite(const std::string& folder, const std::string& temporary, const std::string& path,
+                  const std::string& content) {
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  fchmod(fd, status.st_mode & 07777);
   fsync(fd);
   close(fd);
   if (written) rename(temporary.c_str(), path.c_str());
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   fsync(folderFd);
   close(folderFd);
 }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readFile(const std::string& path) {
+  std::string content;
+  rawRead(path.c_str(), &content);
+  return content;
+}
+
+// Load and save of the grown shortcut files, each against its floor.
+int shortcutGrowth(const std::string& root) {
+  std::printf(
+      "Linux: load and save of a shortcut file that holds other lines too (%d rounds)\n\n"
+      "| other lines | module us | floor us | ratio min | ratio median | bound | within |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n",
+      roundSettings.rounds);
+  int failures = 0;
+  for (int lines : {0, 100, 1000, 10000}) {
+    const std::string path = root + "/grow" + std::to_string(lines) + ".KVL";
+    writeFile(path, bench::shortcutWithOtherLines(lines));
+    PiUiKVL record{PiString(path.c_str())};
+    // The bench times what works: a load or save that fails would time an early return.
+    if (record.load() != 0 || std::strcmp(record.getSystemName().text(), "SYS1") != 0) {
+      std::fprintf(stderr, "load failed for %s\n", path.c_str());
+      ++failures;
+      continue;
+    }
+    // The floor writes the bytes that the module's saves write, into a file of its own.
+    const PiString names[] = {PiString("SYS1"), PiString("SYS2")};
+    std::string saved[2];
+    for (int i : {1, 0}) {
+      record.setSystemName(names[i]);
+      if (record.save() != 0) ++failures;
+      saved[i] = readFile(path);
+    }
+    if (saved[0] == saved[1] || saved[1].find("SystemName=SYS2") == std::string::npos) {
+      std::fprintf(stderr, "save failed for %s\n", path.c_str());
+      ++failures;
+      continue;
+    }
+    std::string content;
+    printRow(
+        "load, " + std::to_string(lines), [&] { record.load(); }, [&] { rawRead(path.c_str(), &content); }, 1.3);
+    // A save that changes nothing leaves the file alone: each one here changes a value.
+    const std::string floorPath = root + "/floor" + std::to_string(lines) + ".KVL";
+    const std::string temporary = root + "/.floor.tmp";
+    writeFile(floorPath, saved[0]);
+    int next = 0, floorNext = 0;
+    printRow(
+        "save, " + std::to_string(lines),
+        [&] {
+          record.setSystemName(names[next ^= 1]);
+          record.save();
+        },
+        [&] { durableWrite(root, temporary, floorPath, saved[floorNext ^= 1]); }, 1.3);
+  }
+  return failures;
+}
+
+// The system's section first, its own keys behind about 6 MB of other keys in it, every line
+// ended by `lineEnd`.
+std::string largeShortcut(const char* lineEnd) {
+  std::string text = std::string("[QRDALSYSTEM]") + lineEnd;
+  for (int i = 0; text.size() < 6000000; ++i)
+    text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + lineEnd;
+  for (const char* line :
+       {"QRDALENV=E", "SystemName=SYS1", "DefaultView=3", "OtherViewCmd=", "OtherViewMenu=", "T7KProfile="})
+    text += std::string(line) + lineEnd;
+  return text;
+}
+
+// A load of the file with lone CR line ends against one of the same file with LF.
+int lineEndKinds(const std::string& root) {
+  std::printf(
+      "\nLinux: load of a 6 MB shortcut file with lone CR line ends against the same with LF (%d rounds)\n\n"
+      "| file | CR us | LF us | ratio min | ratio median | bound | within |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n",
+      roundSettings.rounds);
+  const std::string crPath = root + "/large_cr.KVL", lfPath = root + "/large_lf.KVL";
+  writeFile(crPath, largeShortcut("\r"));
+  writeFile(lfPath, largeShortcut("\n"));
+  PiUiKVL cr{PiString(crPath.c_str())}, lf{PiString(lfPath.c_str())};
+  if (lf.load() != 0 || std::strcmp(lf.getSystemName().text(), "SYS1") != 0) {
+    std::fprintf(stderr, "load failed for %s\n", lfPath.c_str());
+    return 1;
+  }
+  // One call first, in a child: rounds of calls of a second or more would take minutes, and such
+  // a call is already far off the bound, so the row gives that call alone.
+  constexpr double kLimitSeconds = 10, kRoundsBelowSeconds = 1;
+  const std::optional<double> once = oneCallWithin([&] { cr.load(); }, kLimitSeconds);
+  if (!once || *once > kRoundsBelowSeconds * 1e6) {
+    const double lfMicroseconds = timePerCall([&] { lf.load(); }, 3);
+    const char* over = once ? "" : "over ";
+    const double crMicroseconds = once ? *once : kLimitSeconds * 1e6;
+    const double ratio = crMicroseconds / lfMicroseconds;
+    std::printf("| 6 MB, one call | %s%.1f | %.1f | %s%.3f | %s%.3f |", over, crMicroseconds, lfMicroseconds, over,
+                ratio, over, ratio);
+    printVerdict(ratio, 1.2);
+    return 0;
+  }
+  if (cr.load() != 0 || std::strcmp(cr.getSystemName().text(), "SYS1") != 0) {
+    std::fprintf(stderr, "load failed for %s\n", crPath.c_str());
+    return 1;
+  }
+  printRow(
+      "6 MB", [&] { cr.load(); }, [&] { lf.load(); }, 1.2);
+  return 0;
+}
+
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The most memory a child holds above what it held at its start, while it reads `path`; nothing
+// when it could not be measured or the value was not read.
+std::optional<double> peakBytesOfOneRead(const std::string& path) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const size_t base = residentBytes();
+    char buffer[64];
+    setenv("TMQ_REGISTRY_FILE", path.c_str(), 1);
+    const platform::RegistryRead read = platform::readRegistryValue(
+        platform::RegistryRoot::LocalMachine, "Software\\T", "Last", platform::kRegistryRead, buffer, sizeof buffer);
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(base);
+    if (read.valueRead && write(pipeEnds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  double peak = 0;
+  const bool got = child > 0 && ::read(pipeEnds[0], &peak, sizeof peak) == sizeof peak;
+  close(pipeEnds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return got ? std::optional<double>(peak) : std::nullopt;
+}
+
+std::string utf16(const std::string& text) {
+  std::string bytes;
+  for (const char c : text) bytes += {c, '\0'};
+  return bytes;
+}
+
+// The registry file reader on files of the largest size it reads, against one raw read of the
+// same file; and the most memory one read holds above the process's own, against the file's size.
+int registryReader(const std::string& root) {
+  std::printf(
+      "\nLinux: the registry file reader on 16 MiB files, the value asked for on the last line (%d rounds)\n\n"
+      "| file | read us | raw read us | ratio min | ratio median | peak MiB above base | peak / file size | "
+      "bound | within |\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n",
+      roundSettings.rounds);
+  constexpr size_t kSize = size_t{16} * 1024 * 1024 - 64;
+  const std::string header = "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\Software\\T]\r\n";
+  const std::string last = "\"Last\"=\"at the end\"\r\n";
+  std::string blanks = header + std::string(kSize - header.size() - last.size(), '\n') + last;
+  std::string values = header;
+  for (int i = 0; values.size() + 40 + last.size() < kSize; ++i)
+    values += "\"Name" + std::to_string(i) + "\"=\"value " + std::to_string(i) + "\"\r\n";
+  values += last;
+  std::string wideValues = "\xFF\xFE" + utf16(values.substr(0, values.size() / 2));
+  wideValues += utf16("\r\n" + last);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"blank lines, LF", std::move(blanks)},
+               {"value lines, CR LF", std::move(values)},
+               {"value lines, UTF-16", std::move(wideValues)}};
+  int failures = 0;
+  for (const auto& file : files) {
+    const std::string path = root + "/registry.reg";
+    writeFile(path, file.bytes);
+    const std::optional<double> peak = peakBytesOfOneRead(path);
+    if (!peak) {
+      std::fprintf(stderr, "the registry file reader did not read the value from %s (%s)\n", path.c_str(), file.name);
+      ++failures;
+      continue;
+    }
+    setenv("TMQ_REGISTRY_FILE", path.c_str(), 1);
+    char buffer[64];
+    std::string content;
+    const bench::RoundResult result = bench::runRounds(
+        [&](int iterations) {
+          return timePerCall(
+              [&] {
+                platform::readRegistryValue(platform::RegistryRoot::LocalMachine, "Software\\T", "Last",
+                                            platform::kRegistryRead, buffer, sizeof buffer);
+              },
+              iterations);
+        },
+        [&](int iterations) { return timePerCall([&] { rawRead(path.c_str(), &content); }, iterations); },
+        roundSettings);
+    const double ofFileSize = *peak / static_cast<double>(file.bytes.size());
+    std::printf("| %s | %.1f | %.1f | %.3f | %.3f | %.1f | %.2f |", file.name, result.moduleMicroseconds,
+                result.floorMicroseconds, result.ratioMin, result.ratioMedian, *peak / (1024 * 1024), ofFileSize);
+    printVerdict(ofFileSize, 2.0);
+    unsetenv("TMQ_REGISTRY_FILE");
+  }
+  return failures;
+}
 
 }  // namespace
 
@@ -114,35 +339,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string root = pattern;
-  std::printf(
-      "Linux: load and save of a shortcut file that holds other lines too (%d rounds)\n\n"
-      "| other lines | module us | floor us | ratio min | ratio median |\n|---|---:|---:|---:|---:|\n",
-      roundSettings.rounds);
-  int failures = 0;
-  for (int lines : {0, 100, 1000, 10000}) {
-    const std::string path = root + "/grow" + std::to_string(lines) + ".KVL";
-    writeFile(path, bench::shortcutWithOtherLines(lines));
-    PiUiKVL record{PiString(path.c_str())};
-    // The bench times what works: a load or save that fails would time an early return.
-    if (record.load() != 0 || record.save() != 0 || std::strcmp(record.getSystemName().text(), "SYS1") != 0) {
-      std::fprintf(stderr, "load or save failed for %s\n", path.c_str());
-      ++failures;
-      continue;
-    }
-    std::string content;
-    printRow(
-        "load, " + std::to_string(lines), [&] { record.load(); }, [&] { floorLoad(path.c_str(), &content); });
-    // A save that changes nothing leaves the file alone: each one here changes a value.
-    const PiString names[] = {PiString("SYS1"), PiString("SYS2")};
-    int next = 0;
-    printRow(
-        "save, " + std::to_string(lines),
-        [&] {
-          record.setSystemName(names[next ^= 1]);
-          record.save();
-        },
-        [&] { floorSave(root, path); });
-  }
+  int failures = shortcutGrowth(root);
+  failures += lineEndKinds(root);
+  failures += registryReader(root);
   fs::remove_all(root);
+  std::printf("\n%d of the rows above not within their bound\n", rowsOutOfBound);
   return failures == 0 ? 0 : 1;
 }
