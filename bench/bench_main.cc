@@ -216,6 +216,33 @@ void printCallDetails() {
   callDetails.clear();
 }
 
+// A save row's record and values change SystemName after each call, so that every timed call
+// writes: the platform's private-profile write leaves a value that does not change alone. The
+// module and its floor save files of their own, so that neither finds the other's value there.
+class AlternatingName {
+ public:
+  const char* next() { return (second_ = !second_) ? "SYS2" : "SYS1"; }
+
+ private:
+  bool second_ = false;
+};
+
+Comparison compareSaves(PiUiKVL& record, const std::string& floorPath, floors::ShortcutValues& values,
+                        int maxIterations = 2000) {
+  AlternatingName moduleName, floorName;
+  record.setSystemName(PiString(moduleName.next()));
+  values.systemName = floorName.next();
+  const char* path = floorPath.c_str();
+  const Comparison c = compare(
+      {[&] { record.save(); }, [&] { record.setSystemName(PiString(moduleName.next())); }},
+      {[&] { floors::saveShortcut(path, values); }, [&] { values.systemName = floorName.next(); }}, maxIterations);
+  // The file holds the value saved last, the one before the record's present one.
+  const std::string saved = floors::readShortcutValue(record.getFileName().text(), "SystemName");
+  if (saved == record.getSystemName().text() || floors::readShortcutValue(path, "SystemName") == values.systemName)
+    std::fprintf(stderr, "a timed save did not write its value\n");
+  return c;
+}
+
 // The run's world ------------------------------------------------------------------------------
 
 constexpr char kSystem[] = "SYS1";
@@ -359,8 +386,9 @@ void exportTable(const World& world) {
   floors::ShortcutValues values;
   printRow("PiUiKVL::load",
            compare({[&] { record.load(); }}, {[&] { floors::loadShortcut(shortcut.c_str(), &values); }}));
-  printRow("PiUiKVL::save",
-           compare({[&] { record.save(); }}, {[&] { floors::saveShortcut(shortcut.c_str(), values); }}));
+  const std::string floorShortcut = world.root + "\\values_floor.KVL";
+  CopyFileA(shortcut.c_str(), floorShortcut.c_str(), FALSE);
+  printRow("PiUiKVL::save, a value changed", compareSaves(record, floorShortcut, values));
   printRow("PiUiKVL::readValue", compare({[&] { record.readValue("SystemName", ""); }},
                                          {[&] { floors::readShortcutValue(shortcut.c_str(), "SystemName"); }}));
   // The record in memory: construct, set and get every value, copy, compare, destroy; its floor
@@ -442,17 +470,35 @@ void shortcutGrowth(const World& world) {
   printCallDetails();
 }
 
+// Wine parses a profile file afresh while it was written in the last few seconds, and keeps it
+// parsed once it has settled: a load is timed in both states, fresh (the file written again after
+// every call) and settled (written once, then left for 3 s). A save is always fresh, as each
+// writes the file that the next one reads.
 void fileGrowth(const World& world) {
   printHeader("load and save of a shortcut file that holds other lines too", "other lines");
-  for (int lines : {0, 100, 1000, 10000}) {
-    const std::string path = world.root + "\\grow" + std::to_string(lines) + ".KVL";
-    writeFile(path, bench::shortcutWithOtherLines(lines));
+  const int sizes[] = {0, 100, 1000, 10000};
+  const auto pathOf = [&](int lines) { return world.root + "\\grow" + std::to_string(lines) + ".KVL"; };
+  for (int lines : sizes) writeFile(pathOf(lines), bench::shortcutWithOtherLines(lines));
+  Sleep(3000);
+  for (int lines : sizes) {
+    const std::string path = pathOf(lines);
     PiUiKVL record{PiString(path.c_str())};
     floors::ShortcutValues values;
-    printRow("load, " + std::to_string(lines),
+    printRow("load, " + std::to_string(lines) + ", settled",
              compare({[&] { record.load(); }}, {[&] { floors::loadShortcut(path.c_str(), &values); }}, 500));
-    printRow("save, " + std::to_string(lines),
-             compare({[&] { record.save(); }}, {[&] { floors::saveShortcut(path.c_str(), values); }}, 500));
+  }
+  for (int lines : sizes) {
+    const std::string path = pathOf(lines);
+    const std::string text = bench::shortcutWithOtherLines(lines);
+    const auto writeAgain = [&] { writeFile(path, text); };
+    PiUiKVL record{PiString(path.c_str())};
+    floors::ShortcutValues values;
+    printRow("load, " + std::to_string(lines) + ", fresh",
+             compare({[&] { record.load(); }, writeAgain},
+                     {[&] { floors::loadShortcut(path.c_str(), &values); }, writeAgain}, 500));
+    const std::string floorPath = world.root + "\\grow_floor" + std::to_string(lines) + ".KVL";
+    writeFile(floorPath, text);
+    printRow("save, " + std::to_string(lines) + ", fresh", compareSaves(record, floorPath, values, 500));
   }
   printCallDetails();
 }
