@@ -36,3 +36,11 @@ bool isPlainFileName(const char* name) {
   }
   return !isDeviceName(name);
 }
+
+bool namesDevice(const char* path) {
+  if (path == nullptr) return false;
+  const char* lastPart = path;
+  for (const char* c = path; *c; ++c)
+    if (*c == '\\' || *c == '/' || *c == ':') lastPart = c + 1;
+  return isDeviceName(lastPart);
+}

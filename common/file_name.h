@@ -9,3 +9,7 @@
 // 3 of the ANSI code page, CONIN$, CONOUT$; in any case, with blanks or an extension after it),
 // for which the platform opens a device instead of a file.
 bool isPlainFileName(const char* name);
+
+// Whether the last part of `path` (after its last \, / or :) has one of the device stems above,
+// so that the platform would open a device there instead of a file. Null counts as no device.
+bool namesDevice(const char* path);

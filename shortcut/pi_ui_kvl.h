@@ -57,9 +57,12 @@ class PiUiKVL {
 
   // readValue, load and save take the file path where the private-profile operations open it (a
   // name without a folder lies in the Windows folder); a path that passes 259 characters there
-  // names nothing: readValue gives its default, load 2 (the record reset), save 206.
-  // One key of the file's section, at most 511 characters; `defaultText` when the file, the
-  // section or the key is missing.
+  // names nothing: readValue gives its default, load 2 (the record reset), save 206. So does a
+  // path whose last part names a device (isPlainFileName's device stems, with or without an
+  // extension), on every platform, except that save gives 123 (kErrorInvalidName) and writes
+  // nothing; an empty path makes save give 5 (kErrorAccessDenied), as the Windows write does.
+  // One key of the file's section, at most 511 characters; `defaultText`, cut to its first 511
+  // characters, when the file, the section or the key is missing.
   PiString readValue(const char* key, const char* defaultText) const noexcept;
   // Fills the record from the file: 0. When nothing exists at the file path, the record is
   // reset to a default-constructed one (its path included) and the result is 2. Something there

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_name.h"
 #include "common/ini_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -97,14 +98,19 @@ std::string newShortcutFileText(const PiUiKVL& record) {
 }
 
 PiString PiUiKVL::readValue(const char* key, const char* defaultText) const noexcept {
-  if (passesThePathLimit(fileName_.text())) return PiString(defaultText);
+  // The platform's read mishandles a default longer than its buffer takes.
+  const std::string fallback =
+      defaultText == nullptr ? std::string() : std::string(defaultText, strnlen(defaultText, kValueBufferSize - 1));
+  if (passesThePathLimit(fileName_.text()) || namesDevice(fileName_.text())) return PiString(fallback);
   char buffer[kValueBufferSize] = {};
-  platform::readProfileString(kSection, key, defaultText, buffer, kValueBufferSize, fileName_.text());
+  platform::readProfileString(kSection, key, defaultText == nullptr ? nullptr : fallback.c_str(), buffer,
+                              kValueBufferSize, fileName_.text());
   return PiString(buffer);
 }
 
 uint32_t PiUiKVL::load() noexcept {
-  const std::string file = passesThePathLimit(fileName_.text()) ? std::string() : profileFilePath(fileName_.text());
+  const bool namesNoFile = passesThePathLimit(fileName_.text()) || namesDevice(fileName_.text());
+  const std::string file = namesNoFile ? std::string() : profileFilePath(fileName_.text());
   if (file.empty() || !platform::pathExists(file.c_str())) {
     *this = PiUiKVL();
     return platform::kErrorFileNotFound;
@@ -126,8 +132,12 @@ uint32_t PiUiKVL::load() noexcept {
 uint32_t PiUiKVL::save() const noexcept {
   std::vector<std::string> values;
   uint32_t refused = 0;
-  if (passesThePathLimit(fileName_.text()))
+  if (fileName_.text()[0] == '\0')
+    refused = platform::kErrorAccessDenied;  // what the Windows write gives for no file name
+  else if (passesThePathLimit(fileName_.text()))
     refused = platform::kErrorFilenameExceedsRange;
+  else if (namesDevice(fileName_.text()))
+    refused = platform::kErrorInvalidName;
   else if (!writtenValues(*this, &values))
     refused = platform::kErrorInvalidParameter;
   if (refused != 0) {

@@ -52,6 +52,8 @@ const char* const kCases[] = {
     "PiUiKVL.storedValues",
 };
 const unsigned kLengths[] = {259, 260, 1000, 32767, 65536, 1048576};
+// The default of readValue also around the read's 512-byte buffer.
+const unsigned kDefaultLengths[] = {511, 512};
 
 // "" when the child ended by itself with 0, else what went wrong and what it printed.
 std::string problemOf(const testsupport::HelperRun& run) {
@@ -93,6 +95,7 @@ TEST_F(LengthSweep, EveryTextArgumentAtEveryLengthEndsTheCallCleanly) {
   std::vector<Run> runs;
   for (const char* which : kCases)
     for (unsigned length : kLengths) runs.push_back({which, length});
+  for (unsigned length : kDefaultLengths) runs.push_back({"PiUiKVL.readValueDefault", length});
 
   for (size_t first = 0; first < runs.size(); first += kParallelChildren) {
     std::vector<testsupport::HelperProgram> children;

@@ -1,10 +1,11 @@
 // length_sweeper CASE LENGTH FOLDER: calls one export of the module with one text argument
 // (or one value of a stored .KVL) LENGTH characters long, the other arguments ordinary, and exits
-// 0 when the call returned. FOLDER is a folder of the test's own for files. A crash or a hang
-// shows to the test as another exit code, a signal or no exit at all. The Open dialog is
-// cancelled as soon as it appears, so that a dialog never waits for a person.
+// 0 when the call returned (readValue's default must also come back as its first 511 characters). FOLDER is a folder of
+// the test's own for files. A crash or a hang shows to the test as another exit code, a signal or no exit at all. The
+// Open dialog is cancelled as soon as it appears, so that a dialog never waits for a person.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -87,7 +88,15 @@ int main(int argc, char** argv) {
          record(kvlFile).save();
          record(kvlFile).readValue(t, "d");
        }},
-      {"PiUiKVL.readValueDefault", [&] { record(kvlFile).readValue("NoSuchKey", t); }},
+      {"PiUiKVL.readValueDefault",
+       [&] {
+         record(kvlFile).save();
+         const PiString value = record(kvlFile).readValue("NoSuchKey", t);
+         if (value.text() != text.substr(0, 511)) {
+           std::fprintf(stderr, "readValue gave %zu bytes, not the default's first 511\n", std::strlen(value.text()));
+           testsupport::endHelper(3);
+         }
+       }},
       {"PiUiKVL.saveValues",
        [&] {
          PiUiKVL kvl = record(kvlFile);

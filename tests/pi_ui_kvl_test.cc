@@ -374,12 +374,51 @@ TEST_F(ShortcutFile, APathLongerThanThePlatformTakesNamesNothing) {
   EXPECT_STREQ(fits.getSystemName().text(), "v-SystemName");
 }
 
+// A default longer than the read's buffer comes back cut as a value in the file would, whether
+// the file, the key or the whole path is missing.
+TEST_F(ShortcutFile, ALongDefaultIsCutToItsFirst511Characters) {
+  const std::string path = file("defaults.KVL");
+  ASSERT_EQ(filledRecord(path).save(), 0u);
+  const PiUiKVL records[] = {PiUiKVL{PiString(path.c_str())}, PiUiKVL{PiString(file("missing.KVL").c_str())},
+                             PiUiKVL{PiString(file("NUL").c_str())}};
+  for (size_t length : {size_t{1}, size_t{511}, size_t{512}, size_t{32767}, size_t{1} << 20}) {
+    SCOPED_TRACE(length);
+    const std::string fallback(length, 'd');
+    for (const PiUiKVL& record : records)
+      expectText(record.readValue("Missing", fallback.c_str()), fallback.substr(0, 511), 0, 1);
+  }
+}
+
+// A path whose last part is a device names no file on any platform: nothing is written, and it
+// reads as a missing file.
+TEST_F(ShortcutFile, APathNamingADeviceIsRefusedAndReadsAsMissing) {
+  const std::string folder = temp_.path() + testsupport::pathSeparator();
+  for (const std::string& path :
+       {std::string("NUL"), std::string("COM1"), folder + "aux.KVL", folder + "Con", folder + "nul .txt",
+        folder + "LPT\xb9.KVL", folder + "conout$", folder + "x/prn.a.b"}) {
+    SCOPED_TRACE(path);
+    PiUiKVL record = filledRecord(path);
+    EXPECT_EQ(record.save(), platform::kErrorInvalidName);
+    expectText(record.readValue("SystemName", "dflt"), "dflt", 0, 1);
+    EXPECT_EQ(record.load(), 2u);
+    expectSameValues(record, PiUiKVL());
+  }
+  EXPECT_TRUE(testsupport::folderEntries(temp_.path()).empty());
+  // Names that only look like devices are files.
+  for (const char* name : {"NULL.KVL", "a.CON", "COM0", "LPT10.KVL", "xaux"}) {
+    const PiUiKVL record = filledRecord(file(name));
+    EXPECT_EQ(record.save(), 0u) << name;
+    EXPECT_STREQ(record.readValue("SystemName", "").text(), "v-SystemName") << name;
+  }
+}
+
 TEST_F(ShortcutFile, SaveGivesThePlatformErrorOfTheFailedWrite) {
   const struct {
     std::string path;
     uint32_t error;
   } cases[] = {{file("no-such-folder/a.KVL"), platform::kErrorPathNotFound},
-               {temp_.path(), platform::kErrorAccessDenied}};
+               {temp_.path(), platform::kErrorAccessDenied},
+               {"", platform::kErrorAccessDenied}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     PiUiKVL record{PiString(c.path.c_str())};
