@@ -73,7 +73,7 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // they were. Once the search has begun, `nameOut` holds the name with the suffix of the last
 // candidate tried: for 1 (all taken) the suffix for 99, `pathOut` untouched; for a claim that
 // fails with nothing there, or that opens no disk file (123), that candidate's name, `pathOut`
-// untouched. When a candidate was claimed, `pathOut` receives its path, whether the write then
+// its path. When a candidate was claimed, `pathOut` receives its path, whether the write then
 // succeeded or failed.
 uint32_t createSystemShortcut(const char* name, const char* environment, const char* systemName, int32_t defaultView,
                               const char* otherViewCmd, const char* otherViewMenu, int32_t reserved,

@@ -116,13 +116,17 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
     platform::NewFile file = platform::createNewFile(path.c_str());
     uint32_t error = 0;
     const Claim outcome = judgeClaim(file, path, &error);
-    if (outcome == Claim::Refused) return error;
+    if (outcome == Claim::Taken) {
+      if (n == tmquivw::kLastShortcutCandidate) return kAllNamesTaken;
+      continue;
+    }
+    // The path of the candidate the search ended at goes out whatever came of it.
+    uint32_t result = error;
     if (outcome == Claim::Created) {
       record.setFileName(PiString(path.c_str()));
-      const uint32_t result = writeWhole(file, path, newShortcutFileText(record));
-      if (pathOut) std::memcpy(pathOut, path.c_str(), path.size() + 1);
-      return result;
+      result = writeWhole(file, path, newShortcutFileText(record));
     }
-    if (n == tmquivw::kLastShortcutCandidate) return kAllNamesTaken;
+    if (pathOut) std::memcpy(pathOut, path.c_str(), path.size() + 1);
+    return result;
   }
 }

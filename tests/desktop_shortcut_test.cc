@@ -281,6 +281,19 @@ TEST_F(DesktopShortcut, AWriteThatFailsOnAFullDiskIsReportedAndTheClaimRemoved) 
   EXPECT_FALSE(testsupport::fileExists(path.text())) << "the claimed file is removed";
 }
 
+// A desktop where not even an empty file can be made: the claim fails with nothing there, which
+// ends the search with its error, and path out names that candidate.
+TEST_F(DesktopShortcut, AClaimThatFailsWithNothingThereGivesItsErrorAndItsPath) {
+  const testsupport::ScopedFullDisk disk("nofile", testsupport::FullDiskRoom::kNoNewFile);
+  if (!disk.mounted()) GTEST_SKIP() << "could not mount a small tmpfs (needs root)";
+  pointDesktopAt(disk.folder());
+  PatternBuffer name, path;
+  EXPECT_EQ(create("FULL", name.bytes, path.bytes), platform::kErrorDiskFull);
+  EXPECT_EQ(name.text(), "FULL") << "the search stopped at the first candidate";
+  EXPECT_EQ(path.text(), testsupport::joinPath(disk.folder(), "FULL.KVL"));
+  EXPECT_FALSE(testsupport::fileExists(path.text()));
+}
+
 TEST_F(DesktopShortcut, ThreadsCreatingUnderOneNameAtOnceGetDistinctCompleteFiles) {
   constexpr int kThreads = 8;
   std::atomic<bool> go{false};

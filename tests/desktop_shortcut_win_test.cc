@@ -95,7 +95,7 @@ TEST_F(DesktopShortcutWin, AClaimThatFailsWithNothingThereEndsTheSearchWithItsEr
   PatternBuffer name, path;
   EXPECT_EQ(create("S", name.bytes, path.bytes), static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(name.text(), "S") << "the search stopped at the first candidate";
-  EXPECT_TRUE(path.untouched());
+  EXPECT_EQ(path.text(), onDesktop("missing\\S.KVL"));
   EXPECT_TRUE(desktopEntries().empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(DesktopShortcutWin, AClaimThatOpensNoDiskFileIsRefused) {
   PatternBuffer nameOut, path;
   EXPECT_EQ(create(name.c_str(), nameOut.bytes, path.bytes), 123u);
   EXPECT_EQ(nameOut.text(), name);
-  EXPECT_TRUE(path.untouched());
+  EXPECT_EQ(path.text(), "\\\\.\\pipe\\" + name + ".KVL");
   CloseHandle(pipe);
 }
 

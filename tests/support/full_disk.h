@@ -7,13 +7,21 @@
 
 namespace testsupport {
 
+// What a full disk still takes: tmpfs counts files apart from their bytes.
+enum class FullDiskRoom { kAnEmptyFile, kNoNewFile };
+
+// The tmpfs's options: 64 KiB, and for kNoNewFile two files, its root folder and the filler.
+inline const char* fullDiskMountOptions(FullDiskRoom room) {
+  return room == FullDiskRoom::kNoNewFile ? "size=64k,nr_inodes=2" : "size=64k";
+}
+
 // Mounts the tmpfs on /tmp/tmqtest-NAME-PID and fills it with one file, so that not one more
-// byte can be written while an empty file can still be created (tmpfs counts files apart from
-// their bytes). At destruction the tmpfs is unmounted (the test fails when it cannot be) and
-// its folder removed.
+// byte can be written; an empty file can still be created, or with kNoNewFile not even that.
+// At destruction the tmpfs is unmounted (the test fails when it cannot be) and its folder
+// removed.
 class ScopedFullDisk {
  public:
-  explicit ScopedFullDisk(const std::string& name);
+  explicit ScopedFullDisk(const std::string& name, FullDiskRoom room = FullDiskRoom::kAnEmptyFile);
   ~ScopedFullDisk();
   ScopedFullDisk(const ScopedFullDisk&) = delete;
   ScopedFullDisk& operator=(const ScopedFullDisk&) = delete;

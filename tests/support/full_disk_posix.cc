@@ -24,11 +24,11 @@ void fillFolder(const std::string& folder) {
 
 }  // namespace
 
-ScopedFullDisk::ScopedFullDisk(const std::string& name)
+ScopedFullDisk::ScopedFullDisk(const std::string& name, FullDiskRoom room)
     : unixFolder_("/tmp/tmqtest-" + name + "-" + std::to_string(getpid())), folder_(unixFolder_) {
   rmdir(unixFolder_.c_str());
   mkdir(unixFolder_.c_str(), 0777);
-  mounted_ = mount("tmpfs", unixFolder_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  mounted_ = mount("tmpfs", unixFolder_.c_str(), "tmpfs", 0, fullDiskMountOptions(room)) == 0;
   if (mounted_) fillFolder(folder_);
 }
 

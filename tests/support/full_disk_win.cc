@@ -50,11 +50,12 @@ void fillFolder(const std::string& folder) {
 
 }  // namespace
 
-ScopedFullDisk::ScopedFullDisk(const std::string& name)
+ScopedFullDisk::ScopedFullDisk(const std::string& name, FullDiskRoom room)
     : unixFolder_("/tmp/tmqtest-" + name + "-" + std::to_string(GetCurrentProcessId())),
       folder_(windowsPathOf(unixFolder_)) {
   makeFolder(folder_);
-  mounted_ = runUnixShell("mount -t tmpfs -o size=64k tmpfs " + unixFolder_, unixFolder_ + ".status");
+  mounted_ = runUnixShell(std::string("mount -t tmpfs -o ") + fullDiskMountOptions(room) + " tmpfs " + unixFolder_,
+                          unixFolder_ + ".status");
   if (mounted_) fillFolder(folder_);
 }
 
