@@ -10,7 +10,8 @@
 // (missing, or a folder) is no choice and the dialog is shown again. Cancel or close, an empty
 // answer, an answer of two lines, or a path that does not fit the buffer give false with the
 // buffer's first byte 0; without DISPLAY (or WAYLAND_DISPLAY), or without zenity on PATH, it
-// gives false at once, and nothing waits.
+// gives false at once, and nothing waits. The answer is taken when zenity exits: output that a
+// program it left behind still holds open is not waited for.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,39 +96,84 @@ std::vector<std::string> dialogArguments(const OpenDialogRequest& request) {
   return arguments;
 }
 
-// Runs the dialog and gives what it printed when it ended with a choice.
+// How often a dialog whose output stays open is checked for having ended.
+constexpr int kExitCheckMilliseconds = 50;
+// What one look at the output reads at most, so that the dialog's end is checked between looks.
+constexpr size_t kReadPerLook = size_t{64} * 1024;
+
+struct Answer {
+  std::string printed;
+  size_t received = 0;  // all bytes read; those beyond kMaxAnswer are not kept
+};
+
+// Reads what the output holds now, at most kReadPerLook bytes: true at its end.
+bool readAvailable(int output, Answer* answer) {
+  char chunk[4096];
+  for (size_t looked = 0; looked < kReadPerLook;) {
+    const ssize_t got = read(output, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno != EAGAIN;
+    if (got == 0) return true;
+    const size_t count = static_cast<size_t>(got);
+    looked += count;
+    answer->received += count;
+    if (answer->received <= kMaxAnswer) answer->printed.append(chunk, count);
+  }
+  return false;
+}
+
+// Whether the dialog has ended, waiting for it when `block`; *status is then its status, or
+// empty when a caller that ignores SIGCHLD left none to read.
+bool dialogEnded(pid_t dialog, bool block, std::optional<int>* status) {
+  int waitStatus = 0;
+  pid_t waited;
+  while ((waited = waitpid(dialog, &waitStatus, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (waited == 0) return false;
+  if (waited > 0) *status = waitStatus;
+  return true;
+}
+
+// Runs the dialog and gives what it printed when it ended with a choice. The answer is taken
+// when the dialog exits: a program it left behind may hold its output open for as long as it
+// runs, and only what is already there then is read.
 std::optional<std::string> runDialog(const std::string& program, const std::vector<std::string>& arguments) {
-  int answer[2];
-  if (pipe2(answer, O_CLOEXEC) != 0) return std::nullopt;
+  int answerPipe[2];
+  if (pipe2(answerPipe, O_CLOEXEC) != 0) return std::nullopt;
   ChildProgram dialog;
   dialog.file = program;
   dialog.arguments = arguments;
-  dialog.output = answer[1];
+  dialog.output = answerPipe[1];
   pid_t child = 0;
   const int error = startChildProgram(dialog, &child);
-  close(answer[1]);
-  if (error != 0) {
-    close(answer[0]);
+  close(answerPipe[1]);
+  const int output = answerPipe[0];
+  std::optional<int> status;
+  if (error != 0 || fcntl(output, F_SETFL, O_NONBLOCK) != 0) {
+    close(output);
+    if (error == 0) dialogEnded(child, true, &status);
     return std::nullopt;
   }
-  std::string printed;
-  bool tooLong = false;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = read(answer[0], chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    if (printed.size() + static_cast<size_t>(got) > kMaxAnswer) tooLong = true;
-    if (!tooLong) printed.append(chunk, static_cast<size_t>(got));
+  Answer answer;
+  bool outputEnded = false;
+  bool exited = false;
+  while (!outputEnded && !exited) {
+    pollfd ready = {output, POLLIN, 0};
+    poll(&ready, 1, kExitCheckMilliseconds);
+    outputEnded = readAvailable(output, &answer);
+    exited = dialogEnded(child, false, &status);
   }
-  close(answer[0]);
-  int status = 0;
-  pid_t waited;
-  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  if (!exited) {
+    dialogEnded(child, true, &status);
+  } else if (!outputEnded) {
+    readAvailable(output, &answer);
   }
-  // A caller that ignores SIGCHLD leaves no status to read: then only the answer tells.
-  const bool chosen = waited < 0 ? !printed.empty() : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  close(output);
+  const bool tooLong = answer.received > kMaxAnswer;
+  // Without a status only the answer tells.
+  const bool chosen = status ? WIFEXITED(*status) && WEXITSTATUS(*status) == 0 : !answer.printed.empty();
   if (!chosen || tooLong) return std::nullopt;
+  std::string printed = std::move(answer.printed);
   if (!printed.empty() && printed.back() == '\n') printed.pop_back();
   return printed;
 }

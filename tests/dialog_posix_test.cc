@@ -2,6 +2,7 @@
 // filters (the one in force first), its answer taken only when it fits. A stand-in zenity on
 // PATH records its arguments and answers as told, so that every rule shows without a display;
 // the real dialog under Xvfb is not driven yet.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ class DialogPosix : public ::testing::Test {
         << "#!/bin/sh\n"
            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$TMQ_DIALOG_LOG\"\n"
            "echo x >> \"$TMQ_DIALOG_LOG.shown\"\n"
+           "if [ -n \"$TMQ_DIALOG_LEFTOVER\" ]; then sleep 30 & echo $! > \"$TMQ_DIALOG_LEFTOVER\"; fi\n"
            "if [ -n \"$TMQ_DIALOG_FIRST\" ] && [ ! -e \"$TMQ_DIALOG_LOG.first\" ]; then\n"
            "  : > \"$TMQ_DIALOG_LOG.first\"; printf '%s' \"$TMQ_DIALOG_FIRST\"; exit 0\n"
            "fi\n"
@@ -74,6 +76,7 @@ class DialogPosix : public ::testing::Test {
   const testsupport::ScopedEnvironment waylandDisplay_{"WAYLAND_DISPLAY", nullptr};
   const testsupport::ScopedEnvironment log_{"TMQ_DIALOG_LOG", log()};
   const testsupport::ScopedEnvironment first_{"TMQ_DIALOG_FIRST", nullptr};
+  const testsupport::ScopedEnvironment leftover_{"TMQ_DIALOG_LEFTOVER", nullptr};
   char file_[300];
 };
 
@@ -150,6 +153,30 @@ TEST_F(DialogPosix, ANameThatIsNoExistingFileShowsTheDialogAgain) {
     EXPECT_FALSE(platform::showOpenDialog(request())) << first << ", then cancelled";
     EXPECT_EQ(file_[0], '\0') << first;
     EXPECT_EQ(timesShown(), 2u) << first;
+  }
+}
+
+// Whether process `pid` runs (is there and has not ended as a zombie).
+bool isRunning(pid_t pid) {
+  const std::string stat = testsupport::readTextFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] != 'Z';
+}
+
+// A dialog that leaves a program behind holding its output open is done when it exits itself.
+TEST_F(DialogPosix, TheAnswerIsTakenWhenTheDialogExitsNotWhenItsOutputCloses) {
+  const std::string leftoverPid = folder_ + "/leftover.pid";
+  setenv("TMQ_DIALOG_LEFTOVER", leftoverPid.c_str(), 1);
+  for (const bool chooses : {true, false}) {
+    SCOPED_TRACE(chooses ? "chosen" : "cancelled");
+    answer(chooses ? tool() : "", chooses ? 0 : 1);
+    EXPECT_EQ(platform::showOpenDialog(request()), chooses);
+    EXPECT_EQ(file_, chooses ? tool() : "");
+    const std::vector<std::string> pid = testsupport::readLines(leftoverPid);
+    ASSERT_EQ(pid.size(), 1u);
+    const pid_t leftover = static_cast<pid_t>(std::stol(pid[0]));
+    EXPECT_TRUE(isRunning(leftover)) << "the call returned only when the program left behind ended";
+    kill(leftover, SIGKILL);
   }
 }
 
