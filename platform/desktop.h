@@ -3,9 +3,11 @@
 // On Windows: the per-user "Shell Folders" value "Desktop" in the registry
 // (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders). On POSIX:
 // XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs when the variable
-// is unset or not absolute), as xdg-user-dirs writes it: "$HOME/…" or "/…" in double quotes,
-// backslash escapes undone, the last such line counting (the file is sourced by a shell), any
-// other form skipped; else $HOME/Desktop. A recorded folder that does not exist counts as none,
+// is unset or not absolute): a line "XDG_DESKTOP_DIR=…", also after "export", whose value is
+// read as the shell that sources the file reads it (double or single quotes, backslash escapes,
+// a "# comment" after it), with only $HOME and ${HOME} expanded and nothing run; a line that
+// would need more (another variable, a command, a second word) or that gives no absolute path is
+// skipped, the last usable one counts, and a file over 64 KiB is not read; else $HOME/Desktop. A recorded folder that does not exist counts as none,
 // without falling back to $HOME/Desktop, and so does everything when $HOME is not absolute.
 #pragma once
 

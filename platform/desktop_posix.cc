@@ -18,7 +18,7 @@ namespace {
 // xdg-user-dirs writes a few hundred bytes; a far larger file is not one.
 constexpr size_t kMaxUserDirsFile = size_t{64} * 1024;
 constexpr std::string_view kDesktopEntry = "XDG_DESKTOP_DIR=";
-constexpr std::string_view kHomeReference = "$HOME";
+constexpr std::string_view kExport = "export";
 
 std::optional<std::string> absoluteVariable(const char* name) {
   const char* value = std::getenv(name);
@@ -26,27 +26,102 @@ std::optional<std::string> absoluteVariable(const char* name) {
   return std::string(value);
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
   return text;
 }
 
-// The folder of one XDG_DESKTOP_DIR line's value: "$HOME/…" or "/…" in double quotes, with
-// backslashes before a character standing for it, as the shell that sources the file reads it.
-std::optional<std::string> entryFolder(std::string_view value, const std::string& home) {
-  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
-  value = value.substr(1, value.size() - 2);
-  std::string folder;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '"') return std::nullopt;
-    if (value[i] == '\\' && i + 1 < value.size()) ++i;
-    folder += value[i];
+bool isNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The "$" at text[*at]: $HOME and ${HOME} become `home`, a "$" that starts no expansion stands
+// for itself. Any other expansion (another variable, a command, arithmetic) gives false: the file
+// is read, never run.
+bool expandDollar(std::string_view text, size_t* at, const std::string& home, std::string* word) {
+  const std::string_view rest = text.substr(*at + 1);
+  constexpr std::string_view kBraced = "{HOME}";
+  constexpr std::string_view kPlain = "HOME";
+  if (rest.substr(0, kBraced.size()) == kBraced) {
+    *word += home;
+    *at += 1 + kBraced.size();
+  } else if (rest.substr(0, kPlain.size()) == kPlain &&
+             (rest.size() == kPlain.size() || !isNameCharacter(rest[kPlain.size()]))) {
+    *word += home;
+    *at += 1 + kPlain.size();
+  } else if (rest.empty() || rest.front() == '/' || isBlank(rest.front()) || rest.front() == '"') {
+    *word += '$';
+    *at += 1;
+  } else {
+    return false;
   }
-  if (value.substr(0, kHomeReference.size()) == kHomeReference &&
-      (value.size() == kHomeReference.size() || value[kHomeReference.size()] == '/'))
-    return home + folder.substr(kHomeReference.size());
-  if (folder.empty() || folder.front() != '/') return std::nullopt;
+  return true;
+}
+
+// The value of an assignment as the shell reads it: one word of plain, backslash-escaped,
+// single-quoted and double-quoted parts, then nothing but blanks and a comment. Nothing for
+// what would take more than $HOME to read (other expansions, a command after the word).
+std::optional<std::string> shellWord(std::string_view text, const std::string& home) {
+  std::string word;
+  size_t at = 0;
+  bool inDoubleQuotes = false;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (inDoubleQuotes) {
+      if (c == '"') {
+        inDoubleQuotes = false;
+        ++at;
+      } else if (c == '\\' && at + 1 < text.size() && std::strchr("$`\"\\", text[at + 1]) != nullptr) {
+        word += text[at + 1];
+        at += 2;
+      } else if (c == '$') {
+        if (!expandDollar(text, &at, home, &word)) return std::nullopt;
+      } else if (c == '`') {
+        return std::nullopt;
+      } else {
+        word += c;
+        ++at;
+      }
+      continue;
+    }
+    if (isBlank(c)) break;
+    if (c == '"') {
+      inDoubleQuotes = true;
+      ++at;
+    } else if (c == '\'') {
+      const size_t close = text.find('\'', at + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      word += text.substr(at + 1, close - at - 1);
+      at = close + 1;
+    } else if (c == '\\') {
+      if (at + 1 == text.size()) return std::nullopt;
+      word += text[at + 1];
+      at += 2;
+    } else if (c == '$') {
+      if (!expandDollar(text, &at, home, &word)) return std::nullopt;
+    } else if (std::strchr("`;&|<>()", c) != nullptr || (c == '~' && at == 0)) {
+      return std::nullopt;
+    } else {
+      word += c;
+      ++at;
+    }
+  }
+  if (inDoubleQuotes) return std::nullopt;
+  const std::string_view rest = trimmed(text.substr(at));
+  if (!rest.empty() && rest.front() != '#') return std::nullopt;
+  return word;
+}
+
+// The folder of one line that sets XDG_DESKTOP_DIR (exported or not) to an absolute path.
+std::optional<std::string> entryFolder(std::string_view line, const std::string& home) {
+  if (line.substr(0, kExport.size()) == kExport && line.size() > kExport.size() && isBlank(line[kExport.size()]))
+    line = trimmed(line.substr(kExport.size()));
+  if (line.substr(0, kDesktopEntry.size()) != kDesktopEntry) return std::nullopt;
+  std::optional<std::string> folder = shellWord(line.substr(kDesktopEntry.size()), home);
+  if (!folder || folder->empty() || folder->front() != '/') return std::nullopt;
   return folder;
 }
 
@@ -62,8 +137,7 @@ std::optional<std::string> recordedDesktop(const std::string& home) {
     const size_t end = std::min(rest.find('\n'), rest.size());
     const std::string_view line = trimmed(rest.substr(0, end));
     rest.remove_prefix(end == rest.size() ? end : end + 1);
-    if (line.substr(0, kDesktopEntry.size()) != kDesktopEntry) continue;
-    std::optional<std::string> folder = entryFolder(line.substr(kDesktopEntry.size()), home);
+    std::optional<std::string> folder = entryFolder(line, home);
     if (folder) desktop = std::move(folder);
   }
   return desktop;

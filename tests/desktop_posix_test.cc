@@ -1,6 +1,6 @@
 // The desktop folder on Linux: XDG_DESKTOP_DIR from the user-dirs.dirs file that xdg-user-dirs
-// writes ($HOME expanded, the last line counting), else $HOME/Desktop, and only an existing
-// folder that fits the buffer; and what an absolute path is on POSIX.
+// writes, read as the shell reads it ($HOME expanded, nothing run, the last line counting), else $HOME/Desktop, and
+// only an existing folder that fits the buffer; and what an absolute path is on POSIX.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,11 +66,28 @@ TEST_F(DesktopPosix, TakesTheRecordedFolderElseDesktopInHome) {
       {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home_ + "/Bureau"},
       {"XDG_DESKTOP_DIR=\"$HOME\"\n", home_},
       {"XDG_DESKTOP_DIR=\"$HOME/with \\\"quote\\\"\"\n", home_ + "/with \"quote\""},
-      // What the format does not allow is not taken.
-      {"XDG_DESKTOP_DIR=$HOME/Bureau\n", home_ + "/Desktop"},
+      // The other forms the shell reads: only $HOME and ${HOME} are expanded.
+      {"XDG_DESKTOP_DIR=$HOME/Bureau\n", home_ + "/Bureau"},
+      {"XDG_DESKTOP_DIR=\"${HOME}/Bureau\"\n", home_ + "/Bureau"},
+      {"XDG_DESKTOP_DIR=${HOME}/Bureau # note\n", home_ + "/Bureau"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\" # note\n", home_ + "/Bureau"},
+      {"export XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home_ + "/Bureau"},
+      {"export\tXDG_DESKTOP_DIR=$HOME/'with \"quote\"'\n", home_ + "/with \"quote\""},
+      {"XDG_DESKTOP_DIR=$HOME/with\\ \\\"quote\\\"\n", home_ + "/with \"quote\""},
+      {"XDG_DESKTOP_DIR='" + home_ + "'/Bure\"au\"\n", home_ + "/Bureau"},
+      // What the shell would read otherwise, or only by running something, is not taken.
       {"XDG_DESKTOP_DIR=\"Bureau\"\n", home_ + "/Desktop"},
       {"XDG_DESKTOP_DIR=\"$HOMEBureau\"\n", home_ + "/Desktop"},
       {"#XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home_ + "/Desktop"},
+      {"exportXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\" x\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\";touch x\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/$(echo Bureau)\"\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/`echo Bureau`\"\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$XDG_CONFIG_HOME/Bureau\"\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"${HOME:-/}Bureau\"\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\n", home_ + "/Desktop"},
+      {"XDG_DESKTOP_DIR=~/Bureau\n", home_ + "/Desktop"},
       // A recorded folder that is not there is no desktop.
       {"XDG_DESKTOP_DIR=\"$HOME/Missing\"\n", "<none>"},
   };
@@ -79,6 +96,15 @@ TEST_F(DesktopPosix, TakesTheRecordedFolderElseDesktopInHome) {
     if (!c.userDirs.empty()) userDirs(c.userDirs);
     EXPECT_EQ(read(), c.expected) << c.userDirs;
   }
+}
+
+// A file far larger than xdg-user-dirs writes is not read at all.
+TEST_F(DesktopPosix, AUserDirsFileOver64KiBIsIgnored) {
+  const std::string entry = "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
+  userDirs(std::string(64 * 1024 - entry.size() - 1, '#') + "\n" + entry);
+  EXPECT_EQ(read(), home_ + "/Bureau") << "64 KiB in all";
+  userDirs(std::string(64 * 1024 - entry.size(), '#') + "\n" + entry);
+  EXPECT_EQ(read(), home_ + "/Desktop") << "one byte more";
 }
 
 TEST_F(DesktopPosix, TheConfigFolderComesFromXdgConfigHome) {
