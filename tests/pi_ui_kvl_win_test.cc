@@ -96,6 +96,8 @@ TEST_F(ShortcutFileWin, SaveLeavesItsErrorAsTheThreadsLastError) {
       {"a path longer than the platform takes", std::string(600, 'b'), "S", ERROR_FILENAME_EXCED_RANGE},
       {"a missing folder", temp_.file("no-such-folder\\a.KVL"), "S", ERROR_PATH_NOT_FOUND},
       {"a folder at the path", temp_.path(), "S", ERROR_ACCESS_DENIED},
+      {"a device at the path", temp_.file("NUL.KVL"), "S", ERROR_INVALID_NAME},
+      {"no path", "", "S", ERROR_ACCESS_DENIED},
   };
   const std::string longValue(512, 's');
   for (const auto& c : cases) {
