@@ -1,8 +1,10 @@
 // What only Windows shows of PiUiKVL: the record's layout against the PE export table, a file
 // held open without sharing, the Windows folder where the private-profile operations look for a
-// bare file name, and the error of a failed save left as the thread's last error, which the
-// caller shares with the module on Windows alone.
+// bare file name, the error of a failed save left as the thread's last error, which the
+// caller shares with the module on Windows alone, and a save whose third key write fails (the
+// POSIX engine writes the six keys in one step, so there a save fails whole or not at all).
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,62 @@ TEST(ShortcutRecordWin, LayoutMatchesTheExportedTableAndFieldOrder) {
   EXPECT_EQ(textAt(104), "v-OtherViewCmd");
   EXPECT_EQ(textAt(136), "v-OtherViewMenu");
   EXPECT_EQ(textAt(168), "v-T7KProfile");
+}
+
+// Puts `replacement` in the place of the module's import of `function` for the object's life, so
+// that a test can make one platform call fail.
+class ScopedImportHook {
+ public:
+  ScopedImportHook(HMODULE module, const char* function, void* replacement) {
+    char* const base = reinterpret_cast<char*>(module);
+    const auto* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         library->Name != 0 && slot_ == nullptr; ++library) {
+      const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
+          slot_ = reinterpret_cast<void**>(&slots->u1.Function);
+      }
+    }
+    if (slot_ == nullptr) return;
+    original_ = *slot_;
+    put(replacement);
+  }
+  ~ScopedImportHook() {
+    if (slot_ != nullptr) put(original_);
+  }
+  ScopedImportHook(const ScopedImportHook&) = delete;
+  ScopedImportHook& operator=(const ScopedImportHook&) = delete;
+
+  bool hooked() const { return slot_ != nullptr; }
+  void* original() const { return original_; }
+
+ private:
+  void put(void* function) {
+    DWORD protection = 0;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+  }
+
+  void** slot_ = nullptr;
+  void* original_ = nullptr;
+};
+
+// A WritePrivateProfileStringA whose third call fails with a full disk.
+decltype(&WritePrivateProfileStringA) realProfileWrite = nullptr;
+int profileWrites = 0;
+BOOL WINAPI profileWriteFailingThird(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (++profileWrites == 3) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return realProfileWrite(section, key, value, file);
 }
 
 class ShortcutFileWin : public ::testing::Test {
@@ -108,6 +166,21 @@ TEST_F(ShortcutFileWin, SaveLeavesItsErrorAsTheThreadsLastError) {
     EXPECT_EQ(record.save(), c.error);
     EXPECT_EQ(GetLastError(), c.error);
   }
+}
+
+// The first failing write ends the save with its error: the two keys before it stay written and
+// none after it is tried.
+TEST_F(ShortcutFileWin, ASaveWhoseThirdWriteFailsKeepsTheFirstTwoKeysAndGivesItsError) {
+  const ScopedImportHook hook(GetModuleHandleA("tmquivw.dll"), "WritePrivateProfileStringA",
+                              reinterpret_cast<void*>(&profileWriteFailingThird));
+  ASSERT_TRUE(hook.hooked()) << "the module does not import WritePrivateProfileStringA";
+  realProfileWrite = reinterpret_cast<decltype(&WritePrivateProfileStringA)>(hook.original());
+  profileWrites = 0;
+  const std::string path = temp_.file("third.KVL");
+  EXPECT_EQ(filledRecord(path).save(), static_cast<uint32_t>(ERROR_DISK_FULL));
+  EXPECT_EQ(profileWrites, 3);
+  EXPECT_EQ(testsupport::readTextFile(path),
+            crlfLines({"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName"}));
 }
 
 }  // namespace
