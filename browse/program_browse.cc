@@ -21,7 +21,7 @@ constexpr char kProgramFilesPattern[] = "*.exe;*.bat;*.com;*.pif";
 // The names used when the message module gives none: an empty name would end the filter list
 // there, and the dialog would show no file types and not filter at all.
 constexpr char kBuiltInAllFilesName[] = "All files (*.*)";
-constexpr char kBuiltInProgramFilesName[] = "Programs (*.exe;*.com;*.bat)";
+constexpr char kBuiltInProgramFilesName[] = "Programs (*.exe;*.bat;*.com;*.pif)";
 // The platform's dialog fails on a longer initial directory (Wine's crashes from an existing
 // folder of 258 characters on); a longer one is not given, and the dialog opens in its default.
 constexpr size_t kLongestInitialDirectory = 257;

@@ -338,8 +338,8 @@ TEST_F(ProgramBrowse, FilterNamesThatTheMessageModuleDoesNotGiveAreBuiltIn) {
     std::vector<std::string> types;
   };
   const Case cases[] = {
-      {"no message module", temp().path(), {"All files (*.*)", "Programs (*.exe;*.com;*.bat)"}},
-      {"one name missing", partial, {"All files from code module", "Programs (*.exe;*.com;*.bat)"}},
+      {"no message module", temp().path(), {"All files (*.*)", "Programs (*.exe;*.bat;*.com;*.pif)"}},
+      {"one name missing", partial, {"All files from code module", "Programs (*.exe;*.bat;*.com;*.pif)"}},
   };
   for (const Case& c : cases) {
     setCore("Directories", "MessageModule", c.messageModuleFolder.c_str());
