@@ -25,13 +25,14 @@ std::vector<std::string> outputLines(const TmqviewRun& run) {
   return lines;
 }
 
-// The command names that the overview lists, one per indented line.
+// The command names that the overview lists, one per indented line of its "Commands" part.
 std::vector<std::string> listedCommands(const std::string& overview) {
   std::vector<std::string> names;
   std::istringstream lines(overview);
   std::string line;
-  while (std::getline(lines, line)) {
-    if (line.compare(0, 2, "  ") != 0) continue;
+  while (std::getline(lines, line) && line.compare(0, 8, "Commands") != 0) {
+  }
+  while (std::getline(lines, line) && line.compare(0, 2, "  ") == 0) {
     std::istringstream words(line);
     std::string name;
     words >> name;
@@ -60,7 +61,7 @@ struct BadCommandLine {
 };
 
 const BadCommandLine kBadCommandLines[] = {
-    {"", "usage: tmqview COMMAND"},
+    {"", "Usage: tmqview [--json] COMMAND"},
     {"nosuch", "unknown command \"nosuch\""},
     {"nvg", "missing arguments"},
     {"nvg SYS1 SYS2", "too many arguments"},
@@ -116,6 +117,51 @@ TEST(Tmqview, VersionIsTheProjects) {
   const TmqviewRun run = runTmqview("--version");
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.output, std::string("tmqview " TMQ_VERSION) + testsupport::consoleLineEnd());
+}
+
+// The number of lines of a text, a last one without its end counted too.
+size_t lineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
+         (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// tmqview loads the module only to run a command: alone in a folder it still gives its help,
+// its version and its usage errors, and a command says in one line which file did not load.
+TEST(Tmqview, RunsWithoutTheModuleUntilACommandNeedsIt) {
+  const testsupport::TempDir alone;
+  ASSERT_TRUE(testsupport::copyFile(testsupport::joinPath(testsupport::executableFolder(), testsupport::tmqviewFile()),
+                                    alone.file(testsupport::tmqviewFile())));
+  testsupport::TmqviewPlace place;
+  place.folder = alone.path();
+  const struct {
+    const char* arguments;
+    uint32_t exitCode;
+  } withoutModule[] = {{"--help", 0}, {"--version", 0}, {"nvg --help", 0},           {"shortcut show --help", 0},
+                       {"nvg", 2},    {"nosuch", 2},    {"shortcut set A.KVL X", 2}, {"open XX SYS1", 2}};
+  for (const auto& c : withoutModule) {
+    const TmqviewRun run = runTmqview(c.arguments, place);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.errors;
+    if (c.exitCode == 0) {
+      EXPECT_FALSE(run.output.empty()) << c.arguments;
+    }
+  }
+
+  const std::string module = testsupport::tmqviewModuleFile();
+  const auto expectOneLineNamingTheModule = [&module](const TmqviewRun& run, const char* what) {
+    EXPECT_EQ(run.exitCode, 3u) << what << "\n" << run.errors;
+    EXPECT_TRUE(run.output.empty()) << what << "\n" << run.output;
+    EXPECT_EQ(lineCount(run.errors), 1u) << what << "\n" << run.errors;
+    const std::string prefix = "tmqview: cannot load " + module + ": ";
+    EXPECT_EQ(run.errors.compare(0, prefix.size(), prefix), 0) << what << "\n" << run.errors;
+    EXPECT_NE(run.errors.find_first_not_of("\r\n", prefix.size()), std::string::npos) << what << ": no reason given";
+  };
+  expectOneLineNamingTheModule(runTmqview("emulator-info", place), "no module");
+  expectOneLineNamingTheModule(runTmqview("--json shortcut show A.KVL", place), "no module, JSON");
+
+  // The module without the suite's libraries that it needs.
+  ASSERT_TRUE(
+      testsupport::copyFile(testsupport::joinPath(testsupport::executableFolder(), module), alone.file(module)));
+  expectOneLineNamingTheModule(runTmqview("nvg SYS1", place), "no libraries");
 }
 
 // A shortcut file is outside input: its values reach the terminal with their control characters

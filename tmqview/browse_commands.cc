@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
@@ -28,9 +28,9 @@ int runBrowse(const std::vector<std::string>& arguments) {
   const std::string directory = parsed.text("--dir", "");
   const std::string filter = parsed.has("--filter") ? dialogFilter(parsed.text("--filter", "")) : "";
   char file[platform::kMaxPath] = {};
-  const int32_t result = browseForProgram(nullptr, parsed.has("--title") ? title.c_str() : nullptr, file,
-                                          parsed.has("--filter") ? filter.c_str() : nullptr,
-                                          parsed.has("--dir") ? directory.c_str() : nullptr);
+  const int32_t result = module().browseForProgram(nullptr, parsed.has("--title") ? title.c_str() : nullptr, file,
+                                                   parsed.has("--filter") ? filter.c_str() : nullptr,
+                                                   parsed.has("--dir") ? directory.c_str() : nullptr);
   // Standard output holds the chosen path alone, so that a script can take it as it is.
   const bool chosen = result == 0;
   if (!chosen) std::fprintf(stderr, "nothing was chosen\n");

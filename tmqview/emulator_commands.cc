@@ -2,11 +2,12 @@
 // about the emulator.
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -31,7 +32,7 @@ int runOpen(const std::vector<std::string>& arguments) {
   const int32_t show = parsed.integer("--show", kShowNormal);
   const char* systemName = parsed.positional[1].c_str();
   const char* profileOrCommand = optional(parsed, 2);
-  startView(viewCode.c_str(), show, systemName, profileOrCommand);
+  module().startView(viewCode.c_str(), show, systemName, profileOrCommand);
   printLaunch(parsed.json, "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
                                callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")");
   return 0;
@@ -42,7 +43,7 @@ int runEmulator(const std::vector<std::string>& arguments) {
   const char* systemName = parsed.positional[0].c_str();
   const char* profile = optional(parsed, 1);
   const int32_t show = parsed.integer("--show", kShowNormal);
-  startLmrTerm(systemName, profile, show);
+  module().startLmrTerm(systemName, profile, show);
   printLaunch(parsed.json, "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " +
                                std::to_string(show) + ")");
   return 0;
@@ -59,15 +60,15 @@ int runEmulatorInfo(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {}, 0, 1);
   const std::string viewCode = parsed.positional.empty() ? "EM" : parsed.positional[0];
   Report report(parsed.json);
-  report.number("available", isEmulatorAvailable());
+  report.number("available", module().isEmulatorAvailable());
   // The query leaves the buffer as it was when it finds no directory; an empty directory record
   // is still one.
   char directory[kDirectorySize] = {kUnwritten};
-  getEmulatorDirectory(directory);
+  module().getEmulatorDirectory(directory);
   addDirectory(report, "directory", directory[0] != kUnwritten, directory);
-  report.number("option-7", isOption7Enabled());
+  report.number("option-7", module().isOption7Enabled());
   char viewDirectory[kDirectorySize] = {};
-  const int32_t found = getViewDirectory(viewCode.c_str(), viewDirectory);
+  const int32_t found = module().getViewDirectory(viewCode.c_str(), viewDirectory);
   report.text("view-code", viewCode);
   addDirectory(report, "view-directory", found != 0, viewDirectory);
   report.print();
@@ -90,12 +91,14 @@ std::vector<Command> emulatorCommands() {
        "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runOpen},
       {"emulator", "start an emulator session for a host system",
-       "tmqview emulator SYSTEM [PROFILE] [--show N] [--json]\n"
-       "  Starts the emulator's lumsess.exe for SYSTEM, as tmqview open EM does but without asking\n"
-       "  whether an emulator is available.\n"
-       "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       std::string("tmqview emulator SYSTEM [PROFILE] [--show N] [--json]\n"
+                   "  Starts the emulator's ") +
+           kSessionProgram +
+           " for SYSTEM, as tmqview open EM does but without\n"
+           "  asking whether an emulator is available.\n"
+           "  --show N  the window show command (default 1).\n"
+           "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+           "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runEmulator},
       {"emulator-info", "show what the module knows of the emulator",
        "tmqview emulator-info [VIEW-CODE] [--json]\n"

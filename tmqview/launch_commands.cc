@@ -1,8 +1,9 @@
 // tmqview nvg, tmqview other: the navigator and other-program launches.
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -13,7 +14,7 @@ int runNavigator(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 1);
   const char* systemName = parsed.positional[0].c_str();
   const int32_t show = parsed.integer("--show", kShowNormal);
-  startNvg(systemName, show);
+  module().startNvg(systemName, show);
   printLaunch(parsed.json, "startNvg(" + callArgument(systemName) + ", " + std::to_string(show) + ")");
   return 0;
 }
@@ -23,7 +24,7 @@ int runOther(const std::vector<std::string>& arguments) {
   const char* commandLine = parsed.positional[0].c_str();
   const char* systemName = parsed.positional[1].c_str();
   const int32_t show = parsed.integer("--show", kShowNormal);
-  startOther(commandLine, systemName, show);
+  module().startOther(commandLine, systemName, show);
   printLaunch(parsed.json, "startOther(" + callArgument(commandLine) + ", " + callArgument(systemName) + ", " +
                                std::to_string(show) + ")");
   return 0;
@@ -34,11 +35,13 @@ int runOther(const std::vector<std::string>& arguments) {
 std::vector<Command> launchCommands() {
   return {
       {"nvg", "start the navigator for a host system",
-       "tmqview nvg SYSTEM [--show N] [--json]\n"
-       "  Starts tmqunnav.exe with /s=SYSTEM in the suite's install directory.\n"
-       "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       std::string("tmqview nvg SYSTEM [--show N] [--json]\n"
+                   "  Starts ") +
+           kNavigatorProgram +
+           " with /s=SYSTEM in the suite's install directory.\n"
+           "  --show N  the window show command (default 1).\n"
+           "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+           "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runNavigator},
       {"other", "start a configured program for a host system",
        "tmqview other COMMAND SYSTEM [--show N] [--json]\n"

@@ -1,12 +1,13 @@
-// tmqview: a person's way to every export of tmquivw.dll, bound by ordinal through its import
-// library as the suite's other modules bind it (on Linux by name, through libtmquivw.so).
+// tmqview: a person's way to every export of tmquivw.dll, which it loads at run time and reaches
+// by number, as the suite's other modules do (on Linux libtmquivw.so.1, by the .def's names).
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace {
 
@@ -19,41 +20,111 @@ std::vector<tmqview::Command> allCommands() {
   return commands;
 }
 
+// In the form help2man reads: a usage line, the commands, the options with their descriptions.
 void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) {
   std::fprintf(stream,
-               "usage: tmqview COMMAND [ARGUMENTS] [--json], or tmqview --version\n"
-               "(tmqview COMMAND --help for one command)\n\n");
+               "Usage: tmqview [--json] COMMAND [ARGUMENTS]...\n"
+               "  or:  tmqview --help | --version\n"
+               "Calls the exports of %s, the suite's view-and-shortcut module, as a person\n"
+               "would, and prints what they give. The module is loaded when a command runs.\n\n"
+               "Commands (tmqview COMMAND --help explains one):\n",
+               tmqview::kModuleFile);
   for (const tmqview::Command& command : commands) std::fprintf(stream, "  %-16s %s\n", command.name, command.summary);
+  std::fprintf(stream,
+               "\nOptions (anywhere on the command line):\n"
+               "  --json          print one JSON object on one line instead of key: value lines\n"
+               "  -h, --help      print this help, or with a command that command's, and exit\n"
+               "      --version   print the version and exit\n"
+               "  --              end the options: every argument after it is taken as it is\n\n"
+               "Exit status:\n"
+               "  0  the command did what was asked\n"
+               "  1  the operation failed, a launch was refused or failed (as the trace shows),\n"
+               "     nothing was chosen, or the output could not be written\n"
+               "  2  a bad command line\n"
+               "  %d  %s or a library it needs could not be loaded\n",
+               tmqview::kExitNoModule, tmqview::kModuleFile);
+}
+
+bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// Runs the command line; the exit code.
+int run(const std::vector<std::string>& arguments) {
+  const std::vector<tmqview::Command> commands = allCommands();
+  // Global flags stand anywhere before "--"; the first other argument that is no option is the
+  // command, and everything else goes to it.
+  bool json = false, help = false;
+  const char* firstOption = nullptr;
+  const tmqview::Command* chosen = nullptr;
+  std::vector<std::string> rest;
+  bool optionsEnded = false;
+  const auto choose = [&](const std::string& name) {
+    for (const tmqview::Command& command : commands)
+      if (command.name == name) chosen = &command;
+    if (chosen) return true;
+    std::fprintf(stderr, "tmqview: unknown command \"%s\"\n\n", tmqview::printable(name).c_str());
+    printOverview(stderr, commands);
+    return false;
+  };
+  for (const std::string& argument : arguments) {
+    if (optionsEnded) {
+      if (chosen)
+        rest.push_back(argument);
+      else if (!choose(argument))
+        return tmqview::kExitUsage;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      if (chosen) rest.push_back(argument);
+      continue;
+    }
+    if (argument == tmqview::kJsonOption) {
+      json = true;
+    } else if (isHelp(argument)) {
+      help = true;
+    } else if (argument == "--version") {
+      if (!help) {
+        std::printf("tmqview %s\n", TMQ_VERSION);
+        return 0;
+      }
+    } else if (chosen) {
+      rest.push_back(argument);
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      if (!firstOption) firstOption = argument.c_str();
+    } else if (!choose(argument)) {
+      return tmqview::kExitUsage;
+    }
+  }
+  if (!chosen) {
+    if (help && !firstOption) {
+      printOverview(stdout, commands);
+      return 0;
+    }
+    if (firstOption) std::fprintf(stderr, "tmqview: unknown option %s\n\n", tmqview::printable(firstOption).c_str());
+    printOverview(stderr, commands);
+    return tmqview::kExitUsage;
+  }
+  if (help) {
+    std::fputs(tmqview::usageOf(*chosen, rest).c_str(), stdout);
+    return 0;
+  }
+  if (firstOption) {
+    std::fprintf(stderr, "tmqview %s: unknown option %s\n", chosen->name, tmqview::printable(firstOption).c_str());
+    return tmqview::kExitUsage;
+  }
+  if (json) rest.insert(rest.begin(), tmqview::kJsonOption);
+  try {
+    return chosen->run(rest);
+  } catch (const tmqview::UsageError& error) {
+    std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", chosen->name, tmqview::printable(error.what()).c_str(),
+                 error.usage().empty() ? tmqview::usageOf(*chosen, rest).c_str() : error.usage().c_str());
+    return tmqview::kExitUsage;
+  } catch (const tmqview::ModuleUnavailable& error) {
+    std::fprintf(stderr, "tmqview: %s\n", tmqview::printable(error.what()).c_str());
+    return tmqview::kExitNoModule;
+  }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<tmqview::Command> commands = allCommands();
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    printOverview(argc < 2 ? stderr : stdout, commands);
-    return argc < 2 ? 2 : 0;
-  }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("tmqview %s\n", TMQ_VERSION);
-    return 0;
-  }
-  const std::vector<std::string> arguments(argv + 2, argv + argc);
-  for (const tmqview::Command& command : commands) {
-    if (command.name != std::string(argv[1])) continue;
-    if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-      std::fputs(command.usage, stdout);
-      return 0;
-    }
-    try {
-      return command.run(arguments);
-    } catch (const tmqview::UsageError& error) {
-      std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", command.name, error.what(),
-                   error.usage() ? error.usage() : command.usage);
-      return 2;
-    }
-  }
-  std::fprintf(stderr, "tmqview: unknown command \"%s\"\n\n", argv[1]);
-  printOverview(stderr, commands);
-  return 2;
-}
+int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
