@@ -164,6 +164,17 @@ TEST(Tmqview, RunsWithoutTheModuleUntilACommandNeedsIt) {
   expectOneLineNamingTheModule(runTmqview("nvg SYS1", place), "no libraries");
 }
 
+// Output that does not reach its file is a failure, said on standard error, as coreutils do.
+TEST(Tmqview, AFailedWriteOfItsOutputFails) {
+  testsupport::TmqviewPlace place;
+  place.unwritableOutput = true;
+  for (const char* arguments : {"--help", "--version", "nvg --help", "emulator-info", "--json emulator-info"}) {
+    const TmqviewRun run = runTmqview(arguments, place);
+    EXPECT_EQ(run.exitCode, 1u) << arguments << "\n" << run.errors;
+    EXPECT_NE(run.errors.find("tmqview: write error"), std::string::npos) << arguments << "\n" << run.errors;
+  }
+}
+
 // A shortcut file is outside input: its values reach the terminal with their control characters
 // escaped, never raw, as `key: value` lines in a fixed order, or escaped as JSON wants them.
 TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {

@@ -1,6 +1,8 @@
 // tmqview: a person's way to every export of tmquivw.dll, which it loads at run time and reaches
 // by number, as the suite's other modules do (on Linux libtmquivw.so.1, by the .def's names).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,4 +129,15 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+  // As coreutils do: output that did not reach its file is a failure, said on standard error.
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (std::fclose(stdout) != 0 || !flushed) {
+    const int error = errno;
+    std::fprintf(stderr, "tmqview: write error%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+    return tmqview::kExitFailure;
+  }
+  return status;
+}
