@@ -201,6 +201,56 @@ TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
                 std::string(testsupport::consoleLineEnd()));
 }
 
+// The raw controls that the test below puts into texts: ESC, C1 controls as UTF-8 and as bare
+// bytes, and the bidirectional overrides and isolates.
+const char* const kRawControls[] = {"\x1b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa9"};
+
+std::string rawControlIn(const std::string& text) {
+  for (const char* raw : kRawControls)
+    if (text.find(raw) != std::string::npos) return raw;
+  // A byte of 0x80 to 0x9f right after an ASCII one continues no UTF-8 sequence.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80 && byte <= 0x9f && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0x80))
+      return text.substr(i, 1);
+  }
+  return std::string();
+}
+
+// A terminal acts on more than the C0 controls: the C1 controls (as UTF-8, and as bytes that are
+// not UTF-8) and the bidirectional overrides reach it escaped too, from values and from the
+// arguments that an error message echoes, in both output styles.
+TEST(Tmqview, HiddenControlsInTextsFromOutsideAreEscaped) {
+  const testsupport::TempDir temp;
+  const std::string path = temp.file("hidden.KVL");
+  testsupport::writeTextFile(
+      path,
+      testsupport::crlfLines({"[QRDALSYSTEM]", "QRDALENV=c1\xc2\x9b[2J", "SystemName=L\xe2\x80\xaeR",
+                              "OtherViewCmd=bytes\x9b\x81 \xc3\xa9", "OtherViewMenu=iso\xe2\x81\xa6x\xe2\x81\xa9"}));
+  const TmqviewRun run = runTmqview("shortcut show \"" + path + "\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  const std::vector<std::string> lines = outputLines(run);
+  ASSERT_EQ(lines.size(), 8u) << run.output;
+  EXPECT_EQ(lines[2], "QRDALENV: c1\\xc2\\x9b[2J");
+  EXPECT_EQ(lines[3], "SystemName: L\\xe2\\x80\\xaeR");
+  EXPECT_EQ(lines[5], "OtherViewCmd: bytes\\x9b\\x81 \xc3\xa9") << "a character that is no control stays";
+  EXPECT_EQ(lines[6], "OtherViewMenu: iso\\xe2\\x81\\xa6x\\xe2\\x81\\xa9");
+
+  // The JSON text is UTF-8 made from the platform's code page, so the same bytes may stand for
+  // other characters there; none of them reaches the terminal raw.
+  const TmqviewRun json = runTmqview("--json shortcut show \"" + path + "\"");
+  EXPECT_EQ(json.exitCode, 0u) << json.errors;
+  EXPECT_EQ(rawControlIn(json.output), "") << json.output;
+
+  for (const char* arguments : {"\x1b[2Jcmd", "nvg SYS1 --bo\xe2\x80\xaegus", "open X\xc2\x9bY SYS1",
+                                "shortcut set A.KVL \x9bkey=1", "shortcut \xe2\x81\xa6sub"}) {
+    const TmqviewRun bad = runTmqview(arguments);
+    EXPECT_EQ(bad.exitCode, 2u) << arguments;
+    EXPECT_EQ(rawControlIn(bad.errors), "") << bad.errors;
+    EXPECT_NE(bad.errors.find("\\x"), std::string::npos) << bad.errors;
+  }
+}
+
 // The launches give 0 whatever happens, so tmqview says what it asked for and where the outcome
 // shows. The command line it echoes, pasted back, asks for the same launch again.
 class TmqviewLaunch : public testsupport::StandInTest {};
