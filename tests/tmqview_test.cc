@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::runTmqview;
+using testsupport::runTmqviewInShell;
 using testsupport::TmqviewRun;
 
 // Standard output's lines, without their line ends.
@@ -261,16 +262,20 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
   EXPECT_EQ(first.exitCode, 0u) << first.errors;
   const std::vector<std::string> lines = outputLines(first);
   ASSERT_EQ(lines.size(), 3u) << first.output;
-  const std::string prefix = "asked: startOther(", suffix = ", \"SYS1\", 6)";
+  const std::string prefix = "asked: startOther(", suffix = ", 6)";
   ASSERT_EQ(lines[0].compare(0, prefix.size(), prefix), 0) << lines[0];
   ASSERT_GT(lines[0].size(), prefix.size() + suffix.size());
   ASSERT_EQ(lines[0].compare(lines[0].size() - suffix.size(), suffix.size(), suffix), 0) << lines[0];
+  // The two texts, each as the platform's shell reads one argument; the system's holds no ", ".
+  const std::string texts = lines[0].substr(prefix.size(), lines[0].size() - prefix.size() - suffix.size());
+  const size_t between = texts.rfind(", ");
+  ASSERT_NE(between, std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].compare(0, 9, "outcome: "), 0) << lines[1];
   EXPECT_NE(lines[1].find("trace"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2], "launch-log: " + launchLog());
 
-  const std::string echoed = lines[0].substr(prefix.size(), lines[0].size() - prefix.size() - suffix.size());
-  const TmqviewRun again = runTmqview("other " + echoed + " SYS1 --show 6");
+  const TmqviewRun again =
+      runTmqviewInShell("other " + texts.substr(0, between) + " " + texts.substr(between + 2) + " --show 6");
   EXPECT_EQ(again.exitCode, 0u) << again.errors;
   EXPECT_EQ(outputLines(again), lines);
   const auto launches = waitForLaunches(2);
@@ -281,7 +286,13 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
 
   const TmqviewRun json = runTmqview("nvg SYS1 --json");
   EXPECT_EQ(json.exitCode, 0u) << json.errors;
-  const std::string expectedStart = "{\"asked\": \"startNvg(\\\"SYS1\\\", 1)\", \"outcome\": \"";
+  // The system name as the lines show it, quoted for the platform's shell, as a JSON string.
+  const std::vector<std::string> plain = outputLines(runTmqview("nvg SYS1"));
+  ASSERT_FALSE(plain.empty());
+  const std::string quotedSystem = plain[0].substr(std::string("asked: startNvg(").size(), 6);
+  std::string quotedSystemJson;
+  for (const char c : quotedSystem) quotedSystemJson += c == '"' ? std::string("\\\"") : std::string(1, c);
+  const std::string expectedStart = "{\"asked\": \"startNvg(" + quotedSystemJson + ", 1)\", \"outcome\": \"";
   EXPECT_EQ(json.output.compare(0, expectedStart.size(), expectedStart), 0) << json.output;
   std::string launchLogJson;
   for (const char c : launchLog()) launchLogJson += c == '\\' ? std::string("\\\\") : std::string(1, c);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/code_page.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -116,7 +117,7 @@ std::string printable(const std::string& text) {
   return shown;
 }
 
-std::string quotedArgument(const std::string& text) {
+std::string windowsQuoted(const std::string& text) {
   // A run of backslashes is literal unless a quote follows it: then each one is doubled and the
   // quote escaped. A run at the end is doubled, so that the closing quote stays a quote.
   std::string quoted = "\"";
@@ -134,7 +135,27 @@ std::string quotedArgument(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string callArgument(const char* text) { return text ? quotedArgument(text) : "NULL"; }
+std::string posixShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char character : text) {
+    const unsigned char byte = static_cast<unsigned char>(character);
+    if (character == '\'') {
+      quoted += "'\\''";
+    } else if (character == '\n') {
+      // A command substitution would drop it, as it drops every newline at the end of its output.
+      quoted += "'\"${IFS#??}\"'";
+    } else if (isControl(byte)) {
+      char escaped[32];
+      std::snprintf(escaped, sizeof escaped, "'\"$(printf '\\%03o')\"'", byte);
+      quoted += escaped;
+    } else {
+      quoted += character;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string callArgument(const char* text) { return text ? shellQuoted(text) : "NULL"; }
 
 void printLaunch(bool json, const std::string& call) {
   Report report(json);

@@ -38,11 +38,18 @@ class Report {
 // U+2069 as UTF-8, and, where the bytes are not UTF-8, each byte 0x80 to 0x9f.
 std::string printable(const std::string& text);
 
-// `text` as one argument of a command line that tmqview reads back as exactly `text`: in double
-// quotes, with the backslashes and quotes inside escaped as the runtime's argument split wants.
-std::string quotedArgument(const std::string& text);
+// `text` as one argument of a Windows command line that tmqview reads back as exactly `text`: in
+// double quotes, with the backslashes and quotes inside escaped as the runtime's argument split
+// wants.
+std::string windowsQuoted(const std::string& text);
 
-// A text argument of a call as a launch report shows it: quoted as above, or NULL.
+// `text` as one word that a POSIX shell reads back as exactly `text`, written on one line: in
+// single quotes, a single quote as '\'', a newline as "${IFS#??}" (the newline that the shell's
+// IFS ends with) and any other control character as "$(printf '\ooo')".
+std::string posixShellQuoted(const std::string& text);
+
+// A text argument of a call as a launch report shows it: quoted for the platform's shell
+// (system.h), or NULL.
 std::string callArgument(const char* text);
 
 // The report after a launch. The launch exports give 0 whatever happens, so it says what was

@@ -33,6 +33,10 @@ extern const char kNavigatorProgram[];
 extern const char kSessionProgram[];
 extern const char kDesktopSource[];
 
+// `text` as one argument that the platform's shell reads back unchanged: windowsQuoted on
+// Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).
+std::string shellQuoted(const std::string& text);
+
 // The folder that holds the loaded module's file, without a final separator; "" when unknown.
 std::string moduleFolder();
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tmqview/report.h"
 #include "tmqview/system.h"
 
 namespace tmqview {
@@ -53,6 +54,8 @@ std::string moduleFolder() {
   const size_t separator = path.rfind('/');
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
+
+std::string shellQuoted(const std::string& text) { return posixShellQuoted(text); }
 
 void constructRecord(void* constructor, void* record, const PiString& path) {
   reinterpret_cast<void (*)(void*, const PiString*)>(constructor)(record, &path);

@@ -1,6 +1,7 @@
 #include "tmqview/system.h"
 
 #include "platform/windows_support.h"
+#include "tmqview/report.h"
 
 namespace tmqview {
 
@@ -37,6 +38,8 @@ std::string moduleFolder() {
   const size_t separator = folder.find_last_of("\\/");
   return separator == std::string::npos ? std::string() : folder.substr(0, separator);
 }
+
+std::string shellQuoted(const std::string& text) { return windowsQuoted(text); }
 
 void constructRecord(void* constructor, void* record, const PiString& path) {
   reinterpret_cast<void(__attribute__((thiscall))*)(void*, const PiString*)>(constructor)(record, &path);

@@ -24,6 +24,10 @@ struct TmqviewPlace {
 // when it is still running then), and collects its exit code and both streams.
 TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place = TmqviewPlace());
 
+// Runs tmqview as the platform's shell runs `commandTail` after tmqview's path: on Windows the
+// command line as the C runtime splits it (as runTmqview), on POSIX through sh -c.
+TmqviewRun runTmqviewInShell(const std::string& commandTail);
+
 // tmqview's own file name, and that of the module as tmqview loads it ("tmquivw.dll",
 // "libtmquivw.so.1"), for a test that puts them into a folder of their own.
 const char* tmqviewFile();

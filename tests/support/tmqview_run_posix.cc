@@ -16,17 +16,10 @@ namespace {
 
 constexpr auto kRunTimeout = std::chrono::seconds(30);
 
-}  // namespace
-
-// The arguments are split by the Windows rules, as the console on Windows hands them to the
-// program, so one argument text serves both platforms. Standard error goes to a file, so that
-// neither stream can fill up while the other is read.
-TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place) {
+// Standard error goes to a file, so that neither stream can fill up while the other is read.
+TmqviewRun runProgram(const std::string& program, std::vector<std::string> argumentList, const TmqviewPlace& place) {
   TmqviewRun run;
   TempDir temp;
-  const std::string program = joinPath(place.folder.empty() ? executableFolder() : place.folder, tmqviewFile());
-  std::vector<std::string> argumentList = platform::splitCommandLine(arguments);
-  argumentList.insert(argumentList.begin(), program);
   std::vector<char*> argv;
   for (std::string& argument : argumentList) argv.push_back(&argument[0]);
   argv.push_back(nullptr);
@@ -72,6 +65,25 @@ TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place) {
   close(output[0]);
   run.errors = readTextFile(errorFile);
   return run;
+}
+
+std::string tmqviewPath(const TmqviewPlace& place) {
+  return joinPath(place.folder.empty() ? executableFolder() : place.folder, tmqviewFile());
+}
+
+}  // namespace
+
+// The arguments are split by the Windows rules, as the console on Windows hands them to the
+// program, so one argument text serves both platforms.
+TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place) {
+  std::vector<std::string> argumentList = platform::splitCommandLine(arguments);
+  argumentList.insert(argumentList.begin(), tmqviewPath(place));
+  return runProgram(tmqviewPath(place), argumentList, place);
+}
+
+TmqviewRun runTmqviewInShell(const std::string& commandTail) {
+  const TmqviewPlace place;
+  return runProgram("/bin/sh", {"sh", "-c", "exec \"$0\" " + commandTail, tmqviewPath(place)}, place);
 }
 
 const char* consoleLineEnd() { return "\n"; }

@@ -75,6 +75,8 @@ TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place) {
   return run;
 }
 
+TmqviewRun runTmqviewInShell(const std::string& commandTail) { return runTmqview(commandTail); }
+
 const char* consoleLineEnd() { return "\r\n"; }
 
 const char* tmqviewFile() { return "tmqview.exe"; }

@@ -1,0 +1,55 @@
+// tmqview on Linux echoes the call a launch made with each text quoted for sh: pasted back into a
+// shell, the argument arrives as it was given, whatever shell syntax it holds, and runs nothing.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/standin_fixture.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// Standard output of `command` run by sh -c.
+std::string shellOutput(const std::string& command) {
+  std::string output;
+  FILE* shell = popen(command.c_str(), "r");
+  if (!shell) return output;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, shell)) > 0;) output.append(chunk, got);
+  pclose(shell);
+  return output;
+}
+
+class TmqviewShell : public testsupport::StandInTest {};
+
+TEST_F(TmqviewShell, TheEchoedCallPastesBackIntoSh) {
+  const testsupport::ScopedEnvironment program(
+      "TMQ_TEST_TMQVIEW", testsupport::joinPath(testsupport::executableFolder(), "tmqview").c_str());
+  const char* const values[] = {"$HOME",
+                                "`echo ran`",
+                                "$(echo ran) ${HOME}",
+                                "it's",
+                                "say \"hi\"",
+                                "C:\\dir\\",
+                                "back\\\\slash\\n",
+                                "two\nlines\n\n",
+                                "tab\there!",
+                                "'",
+                                "-starts-dash",
+                                "\x01\x7f",
+                                ""};
+  for (const std::string value : values) {
+    const testsupport::ScopedEnvironment given("TMQ_TEST_VALUE", value.c_str());
+    const std::string output = shellOutput("exec \"$TMQ_TEST_TMQVIEW\" nvg -- \"$TMQ_TEST_VALUE\"");
+    const std::string prefix = "asked: startNvg(", suffix = ", 1)\n";
+    const size_t start = output.find(prefix);
+    const size_t end = output.find(suffix, start);
+    ASSERT_TRUE(start == 0 && end != std::string::npos) << output;
+    const std::string echoed = output.substr(prefix.size(), end - prefix.size());
+    EXPECT_EQ(echoed.find('\n'), std::string::npos) << "the call stays one line: " << echoed;
+    EXPECT_EQ(shellOutput("printf '%s' " + echoed), value) << "echoed as " << echoed;
+  }
+}
+
+}  // namespace
