@@ -56,6 +56,18 @@ TEST(Tmqview, EveryListedCommandHasItsOwnHelp) {
   }
 }
 
+// Each command's help names the programs as this platform has them.
+TEST(Tmqview, HelpNamesThePlatformsOwnPrograms) {
+  const struct {
+    const char* command;
+    std::string program;
+  } cases[] = {{"nvg", testsupport::programFile("tmqunnav")}, {"emulator", testsupport::programFile("lumsess")}};
+  for (const auto& c : cases) {
+    const TmqviewRun help = runTmqview(std::string(c.command) + " --help");
+    EXPECT_NE(help.output.find(" " + c.program + " "), std::string::npos) << help.output;
+  }
+}
+
 struct BadCommandLine {
   const char* arguments;
   const char* message;  // part of what standard error must say

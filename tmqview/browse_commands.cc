@@ -7,6 +7,7 @@
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -52,14 +53,15 @@ int runBrowse(const std::vector<std::string>& arguments) {
 std::vector<Command> browseCommands() {
   return {
       {"browse", "let the user pick a program file in the Open dialog",
-       "tmqview browse [--title T] [--dir D] [--filter F] [--json]\n"
-       "  Shows the Open dialog, preset to program files, and prints the chosen file's path alone\n"
-       "  (exit 0; with --json as {\"file\": PATH}), or says on standard error that nothing was\n"
-       "  chosen (exit 1; with --json {\"file\": null} on standard output).\n"
-       "  --title T   the dialog's title (default: the dialog's own)\n"
-       "  --dir D     the folder the dialog opens in\n"
-       "  --filter F  the file types instead of the built-in ones: names and patterns\n"
-       "              separated by |, as \"Programs|*.exe|All files|*.*\"\n",
+       std::string("tmqview browse [--title T] [--dir D] [--filter F] [--json]\n"
+                   "  Shows the Open dialog, preset to program files, and prints the chosen file's path alone\n"
+                   "  (exit 0; with --json as {\"file\": PATH}), or says on standard error that nothing was\n"
+                   "  chosen (exit 1; with --json {\"file\": null} on standard output).\n"
+                   "  --title T   the dialog's title (default: the dialog's own)\n"
+                   "  --dir D     the folder the dialog opens in\n"
+                   "  --filter F  the file types instead of the built-in ones: names and patterns\n"
+                   "              separated by |, as \"") +
+           kFilterExample + "\"\n",
        runBrowse},
   };
 }

@@ -32,6 +32,7 @@ void* moduleEntry(int ordinal, const char* name);
 extern const char kNavigatorProgram[];
 extern const char kSessionProgram[];
 extern const char kDesktopSource[];
+extern const char kFilterExample[];  // a --filter of browse
 
 // `text` as one argument that the platform's shell reads back unchanged: windowsQuoted on
 // Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).

@@ -11,6 +11,7 @@ namespace tmqview {
 const char kModuleFile[] = "libtmquivw.so.1";
 const char kNavigatorProgram[] = "tmqunnav";
 const char kSessionProgram[] = "lumsess";
+const char kFilterExample[] = "Scripts|*.sh|All files|*";
 const char kDesktopSource[] = "XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs, else ~/Desktop";
 
 namespace {

@@ -8,6 +8,7 @@ namespace tmqview {
 const char kModuleFile[] = "tmquivw.dll";
 const char kNavigatorProgram[] = "tmqunnav.exe";
 const char kSessionProgram[] = "lumsess.exe";
+const char kFilterExample[] = "Programs|*.exe|All files|*.*";
 const char kDesktopSource[] = "the \"Shell Folders\" value \"Desktop\"";
 
 namespace {

@@ -1,5 +1,5 @@
-// tmqview on Linux echoes the call a launch made with each text quoted for sh: pasted back into a
-// shell, the argument arrives as it was given, whatever shell syntax it holds, and runs nothing.
+// What tmqview does on Linux only: the call a launch made is echoed with each text quoted for sh,
+// and the help names the Linux sources of what the module reads.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +7,7 @@
 
 #include "tests/support/standin_fixture.h"
 #include "tests/support/test_files.h"
+#include "tests/support/tmqview_run.h"
 
 namespace {
 
@@ -21,6 +22,19 @@ std::string shellOutput(const std::string& command) {
   return output;
 }
 
+// Each help names what Linux has: the XDG desktop folder, programs without ".exe".
+TEST(TmqviewPosix, HelpNamesLinuxSources) {
+  std::string all;
+  for (const char* arguments : {"--help", "nvg --help", "other --help", "open --help", "emulator --help",
+                                "emulator-info --help", "shortcut --help", "browse --help"})
+    all += testsupport::runTmqview(arguments).output;
+  EXPECT_NE(testsupport::runTmqview("shortcut new --help").output.find("user-dirs.dirs"), std::string::npos);
+  for (const char* windowsOnly : {".exe", ".dll", "Shell Folders", "HKCU"})
+    EXPECT_EQ(all.find(windowsOnly), std::string::npos) << windowsOnly << " in:\n" << all;
+}
+
+// Pasted back into a shell, the echoed argument arrives as it was given, whatever shell syntax it
+// holds, and runs nothing.
 class TmqviewShell : public testsupport::StandInTest {};
 
 TEST_F(TmqviewShell, TheEchoedCallPastesBackIntoSh) {
