@@ -68,6 +68,44 @@ TEST(Tmqview, HelpNamesThePlatformsOwnPrograms) {
   }
 }
 
+// --json, --help and --version stand anywhere before "--"; after it every argument is one for
+// the command, as it is.
+TEST(Tmqview, GlobalFlagsStandAnywhereAndTwoDashesEndTheOptions) {
+  const struct {
+    const char* arguments;
+    const char* sameAs;
+  } same[] = {
+      {"--json emulator-info", "emulator-info --json"},
+      {"--json shortcut show NOFILE.KVL", "shortcut show NOFILE.KVL --json"},
+      {"shortcut --json show NOFILE.KVL", "shortcut show --json NOFILE.KVL"},
+      {"--help nvg", "nvg --help"},
+      {"nvg SYS1 --help", "nvg --help"},
+      {"-h shortcut show", "shortcut show --help"},
+      {"shortcut show X.KVL --help", "shortcut show --help"},
+      {"nvg --version", "--version"},
+      {"--json --version", "--version"},
+  };
+  for (const auto& c : same) {
+    const TmqviewRun run = runTmqview(c.arguments), expected = runTmqview(c.sameAs);
+    EXPECT_EQ(run.exitCode, expected.exitCode) << c.arguments;
+    EXPECT_EQ(run.output, expected.output) << c.arguments;
+    EXPECT_FALSE(run.output.empty()) << c.arguments;
+  }
+  EXPECT_EQ(runTmqview("--json emulator-info").output.compare(0, 2, "{\""), 0);
+
+  const TmqviewRun file = runTmqview("shortcut show -- --json");
+  EXPECT_EQ(file.exitCode, 1u) << file.errors;
+  EXPECT_EQ(outputLines(file).at(0), "load: 2") << "--json after -- is the file's name";
+  const TmqviewRun help = runTmqview("--json shortcut show -- --help");
+  EXPECT_EQ(help.output.compare(0, 9, "{\"load\": "), 0) << help.output;
+  for (const char* arguments : {"nvg -- SYS1 --show", "nvg --show 1 -- SYS1 extra"}) {
+    const TmqviewRun run = runTmqview(arguments);
+    EXPECT_EQ(run.exitCode, 2u) << arguments;
+    EXPECT_NE(run.errors.find("too many arguments"), std::string::npos) << arguments << "\n" << run.errors;
+  }
+  EXPECT_NE(runTmqview("--show 1 nvg SYS1").errors.find("unknown option --show"), std::string::npos);
+}
+
 struct BadCommandLine {
   const char* arguments;
   const char* message;  // part of what standard error must say

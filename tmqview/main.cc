@@ -55,7 +55,6 @@ int run(const std::vector<std::string>& arguments) {
   // Global flags stand anywhere before "--"; the first other argument that is no option is the
   // command, and everything else goes to it.
   bool json = false, help = false;
-  const char* firstOption = nullptr;
   const tmqview::Command* chosen = nullptr;
   std::vector<std::string> rest;
   bool optionsEnded = false;
@@ -92,27 +91,20 @@ int run(const std::vector<std::string>& arguments) {
     } else if (chosen) {
       rest.push_back(argument);
     } else if (argument.size() > 1 && argument[0] == '-') {
-      if (!firstOption) firstOption = argument.c_str();
+      std::fprintf(stderr, "tmqview: unknown option %s\n\n", tmqview::printable(argument).c_str());
+      printOverview(stderr, commands);
+      return tmqview::kExitUsage;
     } else if (!choose(argument)) {
       return tmqview::kExitUsage;
     }
   }
   if (!chosen) {
-    if (help && !firstOption) {
-      printOverview(stdout, commands);
-      return 0;
-    }
-    if (firstOption) std::fprintf(stderr, "tmqview: unknown option %s\n\n", tmqview::printable(firstOption).c_str());
-    printOverview(stderr, commands);
-    return tmqview::kExitUsage;
+    printOverview(help ? stdout : stderr, commands);
+    return help ? 0 : tmqview::kExitUsage;
   }
   if (help) {
     std::fputs(tmqview::usageOf(*chosen, rest).c_str(), stdout);
     return 0;
-  }
-  if (firstOption) {
-    std::fprintf(stderr, "tmqview %s: unknown option %s\n", chosen->name, tmqview::printable(firstOption).c_str());
-    return tmqview::kExitUsage;
   }
   if (json) rest.insert(rest.begin(), tmqview::kJsonOption);
   try {
