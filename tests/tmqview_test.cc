@@ -170,6 +170,35 @@ TEST(Tmqview, VersionIsTheProjects) {
   EXPECT_EQ(run.output, std::string("tmqview " TMQ_VERSION) + testsupport::consoleLineEnd());
 }
 
+// A shortcut that is not created has no name and no path: null in JSON, (none) in the lines.
+// Every result but the documented ones is told by the platform's text for the error.
+TEST(Tmqview, ShortcutResultsSayWhatTheyMean) {
+  const TmqviewRun refused = runTmqview("--json shortcut new bad:name");
+  EXPECT_EQ(refused.exitCode, 1u) << refused.errors;
+  EXPECT_EQ(refused.output, "{\"result\": 123, \"meaning\": \"name refused\", \"name\": null, \"path\": null}" +
+                                std::string(testsupport::consoleLineEnd()));
+  const std::vector<std::string> lines = outputLines(runTmqview("shortcut new bad:name"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"result: 123", "meaning: name refused", "name: (none)", "path: (none)"}));
+
+  const testsupport::TempDir temp;
+  const struct {
+    std::string arguments;
+    std::string result;
+  } failures[] = {{"shortcut show \"" + temp.path() + "\"", "load: 5"},
+                  {"shortcut set \"" + temp.file("missing/A.KVL") + "\" SystemName=A", "save: 3"}};
+  std::vector<std::string> meanings;
+  for (const auto& failure : failures) {
+    const std::vector<std::string> shown = outputLines(runTmqview(failure.arguments));
+    ASSERT_GE(shown.size(), 2u) << failure.arguments;
+    EXPECT_EQ(shown[0], failure.result);
+    EXPECT_EQ(shown[1].compare(0, 9, "meaning: "), 0) << shown[1];
+    EXPECT_GT(shown[1].size(), 12u) << shown[1];
+    EXPECT_EQ(shown[1].find("error"), std::string::npos) << "no text for the error: " << shown[1];
+    meanings.push_back(shown[1]);
+  }
+  EXPECT_NE(meanings[0], meanings[1]);
+}
+
 // The number of lines of a text, a last one without its end counted too.
 size_t lineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "tmqview/module.h"
@@ -28,9 +29,10 @@ namespace {
   "tmqview shortcut set FILE KEY=VALUE...\n"                                                       \
   "  Loads FILE (a missing one starts empty), sets each KEY (QRDALENV, SystemName, DefaultView,\n" \
   "  OtherViewCmd, OtherViewMenu, T7KProfile; any case) and saves it; prints the save result.\n"
-#define TMQ_COMMON_USAGE                                                       \
-  "Each takes --json, for the same as one JSON object. Exit code 0 when the\n" \
-  "operation gave 0, else 1.\n"
+#define TMQ_COMMON_USAGE                                                                         \
+  "Each prints, beside a result, its meaning: the module's own where it documents the number,\n" \
+  "else the platform's text for the error. Each takes --json, for the same as one JSON\n"        \
+  "object. Exit code 0 when the operation gave 0, else 1.\n"
 
 // Where this platform's desktop folder comes from.
 std::string desktopNote() { return std::string("  The desktop folder: ") + kDesktopSource + ".\n"; }
@@ -40,23 +42,37 @@ std::string showUsage() { return TMQ_SHOW_USAGE TMQ_COMMON_USAGE; }
 std::string setUsage() { return TMQ_SET_USAGE TMQ_COMMON_USAGE; }
 std::string usage() { return TMQ_NEW_USAGE + desktopNote() + TMQ_SHOW_USAGE TMQ_SET_USAGE TMQ_COMMON_USAGE; }
 
-const char* createMeaning(uint32_t result) {
-  switch (result) {
-    case 0:
-      return "created";
-    case 1:
-      return "not available, or all 99 names taken";
-    case 2:
-      return "no desktop folder";
-    case 123:
-      return "name refused";
-    case 87:
-      return "a value the file cannot hold whole";
-    case 206:
-      return "name or profile too long";
-    default:
-      return "the platform's error code";
-  }
+// What a result means: the module's own meaning where it gives the number one, else the
+// platform's text for the error.
+struct Meaning {
+  uint32_t result;
+  const char* text;
+};
+
+std::string meaningOf(uint32_t result, std::initializer_list<Meaning> own) {
+  for (const Meaning& meaning : own)
+    if (meaning.result == result) return meaning.text;
+  const std::string text = errorText(result);
+  return text.empty() ? "error " + std::to_string(result) + " (the platform has no text for it)" : text;
+}
+
+std::string createMeaning(uint32_t result) {
+  return meaningOf(result, {{0, "created"},
+                            {1, "not available, or all 99 names taken"},
+                            {2, "no desktop folder"},
+                            {87, "a value the file cannot hold whole"},
+                            {123, "name refused"},
+                            {206, "name or profile too long"}});
+}
+
+// A byte that the module never writes first into a name or path it gives.
+constexpr char kUnwritten = '\x01';
+
+void addWritten(Report& report, const std::string& key, const char* text) {
+  if (text[0] == kUnwritten)
+    report.none(key);
+  else
+    report.text(key, text);
 }
 
 const char* optionalText(const ParsedArguments& parsed, const std::string& option, std::string* storage) {
@@ -65,23 +81,19 @@ const char* optionalText(const ParsedArguments& parsed, const std::string& optio
   return storage->c_str();
 }
 
-const char* loadMeaning(uint32_t result) {
-  switch (result) {
-    case 0:
-      return "loaded";
-    case 2:
-      return "nothing at that path";
-    default:
-      return "the platform's error code";
-  }
+std::string loadMeaning(uint32_t result) { return meaningOf(result, {{0, "loaded"}, {2, "nothing at that path"}}); }
+
+std::string saveMeaning(uint32_t result) {
+  return meaningOf(result, {{0, "saved"}, {87, "a value holding CR or LF, or longer than 511 characters as written"}});
 }
 
 int runNew(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed =
       parseArguments(arguments, {"--env", "--system", "--view", "--cmd", "--menu", "--profile"}, 1);
   std::string environment, systemName, command, menu, profile;
-  char name[platform::kMaxPath] = {};
-  char path[platform::kMaxPath] = {};
+  // The module leaves them as they are where it has no name or path to give.
+  char name[platform::kMaxPath] = {kUnwritten};
+  char path[platform::kMaxPath] = {kUnwritten};
   const uint32_t result =
       module().createSystemShortcut(parsed.positional[0].c_str(), optionalText(parsed, "--env", &environment),
                                     optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
@@ -90,8 +102,8 @@ int runNew(const std::vector<std::string>& arguments) {
   Report report(parsed.json);
   report.number("result", result);
   report.text("meaning", createMeaning(result));
-  report.text("name", name);
-  report.text("path", path);
+  addWritten(report, "name", name);
+  addWritten(report, "path", path);
   report.print();
   return result == 0 ? 0 : 1;
 }
@@ -172,7 +184,7 @@ int runSet(const std::vector<std::string>& arguments) {
   const uint32_t result = (values->*entries.save)();
   Report report(parsed.json);
   report.number("save", result);
-  report.text("meaning", result == 0 ? "saved" : "the platform's error code");
+  report.text("meaning", saveMeaning(result));
   report.print();
   return result == 0 ? 0 : 1;
 }
