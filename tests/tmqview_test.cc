@@ -2,6 +2,7 @@
 // (a message and exit 2, never a crash), its version, and what it prints: `key: value` lines or
 // one JSON object, and after a launch the call it made, quoted so that it can be pasted back.
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -378,6 +379,48 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
   const std::string expectedEnd = "\"launch-log\": \"" + launchLogJson + "\"}" + testsupport::consoleLineEnd();
   ASSERT_GT(json.output.size(), expectedEnd.size());
   EXPECT_EQ(json.output.substr(json.output.size() - expectedEnd.size()), expectedEnd) << json.output;
+}
+
+// The module's launches give 0 whatever happens; tmqview reads the shell's result in the trace
+// line the call wrote, and a launch refused or failed is exit 1 with the platform's text.
+TEST_F(TmqviewLaunch, ALaunchThatTheTraceShowsFailedExitsOne) {
+  const struct {
+    const char* arguments;
+    uint32_t exitCode;
+    const char* outcome;  // how the outcome line starts
+    const char* result;   // the shell's result as the outcome gives it
+  } cases[] = {
+      {"other \"nosuch-program /s=%[Ss]\" SYS1", 1, "outcome: not started: ", "result 2 "},
+      {"open OT SYS1 \"nosuch-program /s=%[Ss]\"", 1, "outcome: not started: ", "result 2 "},
+      {"nvg \"A\\\"B\"", 1, "outcome: not started: ", "result 5 "},
+      {"other \"tmqprobe.exe /s=%[Ss]\" SYS1", 0, "outcome: started ", "result 33 "},
+      {"nvg SYS1", 0, "outcome: started ", "result 33 "},
+  };
+  for (const auto& c : cases) {
+    const TmqviewRun run = runTmqview(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.errors;
+    const std::vector<std::string> lines = outputLines(run);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[1].compare(0, std::strlen(c.outcome), c.outcome), 0) << lines[1];
+    EXPECT_NE(lines[1].find(c.result), std::string::npos) << lines[1];
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.errors, "") << c.arguments;
+    } else {
+      const std::string said = "tmqview: the launch was refused or failed: ";
+      EXPECT_EQ(run.errors.compare(0, said.size(), said), 0) << run.errors;
+      EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+      // The platform's text, as the outcome line gives it too.
+      const std::string reason = run.errors.substr(said.size(), run.errors.find_first_of("\r\n") - said.size());
+      EXPECT_GT(reason.size(), 5u) << run.errors;
+      EXPECT_NE(lines[1].find(reason), std::string::npos) << lines[1];
+    }
+  }
+
+  // Without a trace file tmqview cannot tell, and says where the outcome would show.
+  setCore("Trace", "File", nullptr);
+  const TmqviewRun unknown = runTmqview("other \"nosuch-program /s=%[Ss]\" SYS1");
+  EXPECT_EQ(unknown.exitCode, 0u) << unknown.errors;
+  EXPECT_NE(unknown.output.find("outcome: the module gives 0 whatever happens"), std::string::npos) << unknown.output;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/launch_outcome.h"
 #include "tmqview/report.h"
 #include "tmqview/system.h"
 
@@ -32,10 +33,13 @@ int runOpen(const std::vector<std::string>& arguments) {
   const int32_t show = parsed.integer("--show", kShowNormal);
   const char* systemName = parsed.positional[1].c_str();
   const char* profileOrCommand = optional(parsed, 2);
+  const TraceWatch trace;
   module().startView(viewCode.c_str(), show, systemName, profileOrCommand);
-  printLaunch(parsed.json, "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
-                               callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")");
-  return 0;
+  // Only the other program's launch traces the shell's result.
+  return reportLaunch(parsed.json,
+                      "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
+                          callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")",
+                      viewCode == "OT" ? trace.shellResult("startOther") : std::nullopt);
 }
 
 int runEmulator(const std::vector<std::string>& arguments) {
@@ -44,9 +48,10 @@ int runEmulator(const std::vector<std::string>& arguments) {
   const char* profile = optional(parsed, 1);
   const int32_t show = parsed.integer("--show", kShowNormal);
   module().startLmrTerm(systemName, profile, show);
-  printLaunch(parsed.json, "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " +
-                               std::to_string(show) + ")");
-  return 0;
+  return reportLaunch(
+      parsed.json,
+      "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " + std::to_string(show) + ")",
+      std::nullopt);
 }
 
 void addDirectory(Report& report, const std::string& key, bool found, const char* directory) {
@@ -87,8 +92,11 @@ std::vector<Command> emulatorCommands() {
        "  for SYSTEM. The codes are exactly EM and OT; any other is refused here, as the module\n"
        "  would start nothing for it.\n"
        "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
+       "  so for OT tmqview reads the trace line of the call where the core library's [Trace] File\n"
+       "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
+       "  read, and exits 1 with the platform's text for the error when that line shows the\n"
+       "  launch refused or failed. Else it says where the outcome shows.\n",
        runOpen},
       {"emulator", "start an emulator session for a host system",
        std::string("tmqview emulator SYSTEM [PROFILE] [--show N] [--json]\n"

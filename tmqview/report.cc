@@ -157,12 +157,10 @@ std::string posixShellQuoted(const std::string& text) {
 
 std::string callArgument(const char* text) { return text ? shellQuoted(text) : "NULL"; }
 
-void printLaunch(bool json, const std::string& call) {
+void printLaunch(bool json, const std::string& call, const std::string& outcome) {
   Report report(json);
   report.text("asked", call);
-  report.text("outcome",
-              "the module gives 0 whatever happens: read it in the trace (where the core library's "
-              "configuration sends it) and, for the stand-in programs, in the launch log");
+  report.text("outcome", outcome);
   // The stand-in programs' record of each start (docs/standins.md, "Reading the logs").
   const char* launchLog = std::getenv("TMQ_LAUNCH_LOG");
   if (launchLog && *launchLog)

@@ -52,9 +52,9 @@ std::string posixShellQuoted(const std::string& text);
 // (system.h), or NULL.
 std::string callArgument(const char* text);
 
-// The report after a launch. The launch exports give 0 whatever happens, so it says what was
-// asked for (`call`, one line) and where the outcome can be read.
-void printLaunch(bool json, const std::string& call);
+// The report after a launch: what was asked for (`call`, one line), its outcome as far as
+// tmqview can tell (`outcome`), and the stand-in programs' launch log.
+void printLaunch(bool json, const std::string& call, const std::string& outcome);
 
 // `text` (in the platform's code page) as a JSON string, quotes included, with the control
 // characters that printable() escapes as \uNNNN (or the short JSON escapes).
