@@ -1,5 +1,7 @@
 // What tmqview does on Linux only: the call a launch made is echoed with each text quoted for sh,
 // and the help names the Linux sources of what the module reads.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -31,6 +33,32 @@ TEST(TmqviewPosix, HelpNamesLinuxSources) {
   EXPECT_NE(testsupport::runTmqview("shortcut new --help").output.find("user-dirs.dirs"), std::string::npos);
   for (const char* windowsOnly : {".exe", ".dll", "Shell Folders", "HKCU"})
     EXPECT_EQ(all.find(windowsOnly), std::string::npos) << windowsOnly << " in:\n" << all;
+}
+
+// The module gives 1 for every dialog that chose nothing; tmqview tells apart what it can see.
+TEST(TmqviewPosix, BrowseSaysWhyNothingWasChosen) {
+  const testsupport::TempDir temp;
+  const std::string cancelling = temp.file("cancels/zenity");
+  testsupport::makeFolder(temp.file("cancels"));
+  testsupport::makeFolder(temp.file("empty"));
+  testsupport::writeTextFile(cancelling, "#!/bin/sh\nexit 1\n");
+  ASSERT_EQ(chmod(cancelling.c_str(), 0755), 0);
+  const struct {
+    const char* display;
+    std::string path;
+    const char* reason;
+  } cases[] = {{"", temp.file("cancels"), "no display"},
+               {":1", temp.file("empty"), "no zenity on PATH"},
+               {":1", temp.file("cancels"), "cancelled"}};
+  for (const auto& c : cases) {
+    const testsupport::ScopedEnvironment display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr),
+        path("PATH", c.path);
+    const testsupport::TmqviewRun run = testsupport::runTmqview("browse");
+    EXPECT_EQ(run.exitCode, 1u) << c.reason;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.compare(0, 20, "nothing was chosen: "), 0) << run.errors;
+    EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.reason << ": " << run.errors;
+  }
 }
 
 // Pasted back into a shell, the echoed argument arrives as it was given, whatever shell syntax it

@@ -34,7 +34,7 @@ int runBrowse(const std::vector<std::string>& arguments) {
                                                    parsed.has("--dir") ? directory.c_str() : nullptr);
   // Standard output holds the chosen path alone, so that a script can take it as it is.
   const bool chosen = result == 0;
-  if (!chosen) std::fprintf(stderr, "nothing was chosen\n");
+  if (!chosen) std::fprintf(stderr, "nothing was chosen: %s\n", whyNothingWasChosen().c_str());
   if (parsed.json) {
     Report report(true);
     if (chosen)
@@ -56,7 +56,8 @@ std::vector<Command> browseCommands() {
        std::string("tmqview browse [--title T] [--dir D] [--filter F] [--json]\n"
                    "  Shows the Open dialog, preset to program files, and prints the chosen file's path alone\n"
                    "  (exit 0; with --json as {\"file\": PATH}), or says on standard error that nothing was\n"
-                   "  chosen (exit 1; with --json {\"file\": null} on standard output).\n"
+                   "  chosen, and why as far as tmqview can see (exit 1; with --json {\"file\": null} on\n"
+                   "  standard output).\n"
                    "  --title T   the dialog's title (default: the dialog's own)\n"
                    "  --dir D     the folder the dialog opens in\n"
                    "  --filter F  the file types instead of the built-in ones: names and patterns\n"

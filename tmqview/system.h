@@ -38,6 +38,11 @@ extern const char kFilterExample[];  // a --filter of browse
 // Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).
 std::string shellQuoted(const std::string& text);
 
+// Why the Open dialog gave no file, as far as tmqview can see it after the module's call: on
+// Linux no display (neither DISPLAY nor WAYLAND_DISPLAY set), no zenity on PATH, or the dialog
+// cancelled or closed; on Windows the common dialog's own error, or cancelled or closed.
+std::string whyNothingWasChosen();
+
 // The folder that holds the loaded module's file, without a final separator; "" when unknown.
 std::string moduleFolder();
 

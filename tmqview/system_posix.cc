@@ -1,5 +1,10 @@
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <string>
 
@@ -54,6 +59,38 @@ std::string moduleFolder() {
   const std::string path = map->l_name;
   const size_t separator = path.rfind('/');
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+namespace {
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether PATH leads to an executable file `name`, as the module's dialog looks for it.
+bool onSearchPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr || *path == '\0') return false;
+  const std::string folders = path;
+  for (size_t start = 0; start <= folders.size();) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = end == start ? "." : folders.substr(start, end - start);
+    const std::string candidate = folder + "/" + name;
+    struct stat status;
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string whyNothingWasChosen() {
+  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) return "no display to show the dialog on (DISPLAY is not set)";
+  if (!onSearchPath("zenity")) return "no zenity on PATH to show the dialog";
+  return "the dialog was cancelled or closed";
 }
 
 std::string shellQuoted(const std::string& text) { return posixShellQuoted(text); }

@@ -1,6 +1,11 @@
 #include "tmqview/system.h"
 
 #include "platform/windows_support.h"
+// After windows.h, which it needs.
+#include <commdlg.h>
+
+#include <cstdio>
+
 #include "tmqview/report.h"
 
 namespace tmqview {
@@ -38,6 +43,15 @@ std::string moduleFolder() {
   std::string folder(path, length);
   const size_t separator = folder.find_last_of("\\/");
   return separator == std::string::npos ? std::string() : folder.substr(0, separator);
+}
+
+std::string whyNothingWasChosen() {
+  const DWORD error = CommDlgExtendedError();
+  if (error == 0) return "the dialog was cancelled or closed";
+  char text[64];
+  std::snprintf(text, sizeof text, "the dialog failed (common dialog error 0x%04lx)",
+                static_cast<unsigned long>(error));
+  return text;
 }
 
 std::string shellQuoted(const std::string& text) { return windowsQuoted(text); }
