@@ -1,4 +1,6 @@
-// Command-line parsing for tmqview's subcommands.
+// Command-line parsing for tmqview's subcommands: options "--name VALUE" or "--name=VALUE", "--"
+// and the positional arguments, in some sixty lines with the messages the tests pin. CLI11 would
+// add some 10 s of compile time to each file that includes it and about 300 KB to the program.
 #pragma once
 
 #include <cstdint>

@@ -57,7 +57,9 @@ std::string callArgument(const char* text);
 void printLaunch(bool json, const std::string& call, const std::string& outcome);
 
 // `text` (in the platform's code page) as a JSON string, quotes included, with the control
-// characters that printable() escapes as \uNNNN (or the short JSON escapes).
+// characters that printable() escapes as \uNNNN (or the short JSON escapes). Written here, not
+// with a JSON library: nlohmann-json's dump passes DEL, C1 and bidirectional controls raw, or
+// escapes every character beyond ASCII.
 std::string jsonString(const std::string& text);
 
 }  // namespace tmqview
