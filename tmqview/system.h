@@ -20,7 +20,7 @@ class ModuleUnavailable : public std::runtime_error {
 };
 
 // The module's file as the loader is asked for it: "tmquivw.dll" on Windows (the program's own
-// folder first), "libtmquivw.so.1" on Linux (tmqview's run path first: its folder, then ../lib).
+// folder first), "libtmquivw.so.1" on Linux (beside tmqview, then in ../lib, then by name).
 extern const char kModuleFile[];
 
 // Loads the module on the first call and keeps it loaded; gives the entry numbered `ordinal`

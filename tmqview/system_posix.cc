@@ -26,11 +26,35 @@ struct LoadedModule {
   std::string error;  // dlerror's text when the load failed
 };
 
+// The folder of tmqview's own file, "" when unknown.
+std::string programFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return std::string();
+  const std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+// The module beside tmqview, then in the library folder beside its bin/ as installed, then by
+// its bare name (LD_LIBRARY_PATH, the system's folders). The folders are tried by path, not
+// through tmqview's run path, which a sanitizer's dlopen does not apply.
+void* openModule() {
+  const std::string folder = programFolder();
+  if (!folder.empty()) {
+    for (const std::string& candidate :
+         {folder + "/" + kModuleFile, folder + "/../" TMQ_LIBRARY_FOLDER "/" + kModuleFile}) {
+      struct stat status;
+      if (stat(candidate.c_str(), &status) == 0) return dlopen(candidate.c_str(), RTLD_NOW);
+    }
+  }
+  return dlopen(kModuleFile, RTLD_NOW);
+}
+
 const LoadedModule& loadedModule() {
   // Loaded once for the process, never closed: the entries stay valid until it ends. RTLD_NOW
   // brings a missing name of the suite's libraries to light here, not in the middle of a call.
   static const LoadedModule module = [] {
-    void* handle = dlopen(kModuleFile, RTLD_NOW);
+    void* handle = openModule();
     const char* error = handle ? nullptr : dlerror();
     return LoadedModule{handle, error ? error : ""};
   }();
