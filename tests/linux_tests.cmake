@@ -53,3 +53,6 @@ if(NOT TMQ_SANITIZED)
     set_tests_properties(package_linux_${mode} PROPERTIES TIMEOUT 300)
   endforeach()
 endif()
+# What tmqview does on Linux only: it runs tmqview through sh, and pastes its echo back into sh.
+tmq_add_test(tmqview_posix_test SOURCES tmqview_posix_test.cc)
+add_dependencies(tmqview_posix_test tmqview)

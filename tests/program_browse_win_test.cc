@@ -436,7 +436,7 @@ TEST_F(ProgramBrowse, ANullFileBufferShowsNothing) {
 }
 
 // tmqview browse, the person's way to the dialog: it prints the chosen path alone, or says on
-// standard error that nothing was chosen.
+// standard error that nothing was chosen, and why.
 TEST_F(ProgramBrowse, TmqviewBrowsePrintsTheChoiceOrSaysThatThereIsNone) {
   struct Case {
     bool choose;
@@ -445,7 +445,8 @@ TEST_F(ProgramBrowse, TmqviewBrowsePrintsTheChoiceOrSaysThatThereIsNone) {
     std::string errors;
   };
   // A console program's lines end in CR LF.
-  const Case cases[] = {{true, 0, program_ + "\r\n", ""}, {false, 1, "", "nothing was chosen\r\n"}};
+  const Case cases[] = {{true, 0, program_ + "\r\n", ""},
+                        {false, 1, "", "nothing was chosen: the dialog was cancelled or closed\r\n"}};
   for (const Case& c : cases) {
     auto run = std::make_shared<testsupport::TmqviewRun>();
     std::thread caller([run, directory = temp().path()] {

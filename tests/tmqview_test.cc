@@ -2,6 +2,7 @@
 // (a message and exit 2, never a crash), its version, and what it prints: `key: value` lines or
 // one JSON object, and after a launch the call it made, quoted so that it can be pasted back.
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace {
 
 using testsupport::runTmqview;
+using testsupport::runTmqviewInShell;
 using testsupport::TmqviewRun;
 
 // Standard output's lines, without their line ends.
@@ -25,13 +27,14 @@ std::vector<std::string> outputLines(const TmqviewRun& run) {
   return lines;
 }
 
-// The command names that the overview lists, one per indented line.
+// The command names that the overview lists, one per indented line of its "Commands" part.
 std::vector<std::string> listedCommands(const std::string& overview) {
   std::vector<std::string> names;
   std::istringstream lines(overview);
   std::string line;
-  while (std::getline(lines, line)) {
-    if (line.compare(0, 2, "  ") != 0) continue;
+  while (std::getline(lines, line) && line.compare(0, 8, "Commands") != 0) {
+  }
+  while (std::getline(lines, line) && line.compare(0, 2, "  ") == 0) {
     std::istringstream words(line);
     std::string name;
     words >> name;
@@ -54,13 +57,63 @@ TEST(Tmqview, EveryListedCommandHasItsOwnHelp) {
   }
 }
 
+// Each command's help names the programs as this platform has them.
+TEST(Tmqview, HelpNamesThePlatformsOwnPrograms) {
+  const struct {
+    const char* command;
+    std::string program;
+  } cases[] = {{"nvg", testsupport::programFile("tmqunnav")}, {"emulator", testsupport::programFile("lumsess")}};
+  for (const auto& c : cases) {
+    const TmqviewRun help = runTmqview(std::string(c.command) + " --help");
+    EXPECT_NE(help.output.find(" " + c.program + " "), std::string::npos) << help.output;
+  }
+}
+
+// --json, --help and --version stand anywhere before "--"; after it every argument is one for
+// the command, as it is.
+TEST(Tmqview, GlobalFlagsStandAnywhereAndTwoDashesEndTheOptions) {
+  const struct {
+    const char* arguments;
+    const char* sameAs;
+  } same[] = {
+      {"--json emulator-info", "emulator-info --json"},
+      {"--json shortcut show NOFILE.KVL", "shortcut show NOFILE.KVL --json"},
+      {"shortcut --json show NOFILE.KVL", "shortcut show --json NOFILE.KVL"},
+      {"--help nvg", "nvg --help"},
+      {"nvg SYS1 --help", "nvg --help"},
+      {"-h shortcut show", "shortcut show --help"},
+      {"shortcut show X.KVL --help", "shortcut show --help"},
+      {"nvg --version", "--version"},
+      {"--json --version", "--version"},
+  };
+  for (const auto& c : same) {
+    const TmqviewRun run = runTmqview(c.arguments), expected = runTmqview(c.sameAs);
+    EXPECT_EQ(run.exitCode, expected.exitCode) << c.arguments;
+    EXPECT_EQ(run.output, expected.output) << c.arguments;
+    EXPECT_FALSE(run.output.empty()) << c.arguments;
+  }
+  EXPECT_EQ(runTmqview("--json emulator-info").output.compare(0, 2, "{\""), 0);
+
+  const TmqviewRun file = runTmqview("shortcut show -- --json");
+  EXPECT_EQ(file.exitCode, 1u) << file.errors;
+  EXPECT_EQ(outputLines(file).at(0), "load: 2") << "--json after -- is the file's name";
+  const TmqviewRun help = runTmqview("--json shortcut show -- --help");
+  EXPECT_EQ(help.output.compare(0, 9, "{\"load\": "), 0) << help.output;
+  for (const char* arguments : {"nvg -- SYS1 --show", "nvg --show 1 -- SYS1 extra"}) {
+    const TmqviewRun run = runTmqview(arguments);
+    EXPECT_EQ(run.exitCode, 2u) << arguments;
+    EXPECT_NE(run.errors.find("too many arguments"), std::string::npos) << arguments << "\n" << run.errors;
+  }
+  EXPECT_NE(runTmqview("--show 1 nvg SYS1").errors.find("unknown option --show"), std::string::npos);
+}
+
 struct BadCommandLine {
   const char* arguments;
   const char* message;  // part of what standard error must say
 };
 
 const BadCommandLine kBadCommandLines[] = {
-    {"", "usage: tmqview COMMAND"},
+    {"", "Usage: tmqview [--json] COMMAND"},
     {"nosuch", "unknown command \"nosuch\""},
     {"nvg", "missing arguments"},
     {"nvg SYS1 SYS2", "too many arguments"},
@@ -118,6 +171,91 @@ TEST(Tmqview, VersionIsTheProjects) {
   EXPECT_EQ(run.output, std::string("tmqview " TMQ_VERSION) + testsupport::consoleLineEnd());
 }
 
+// A shortcut that is not created has no name and no path: null in JSON, (none) in the lines.
+// Every result but the documented ones is told by the platform's text for the error.
+TEST(Tmqview, ShortcutResultsSayWhatTheyMean) {
+  const TmqviewRun refused = runTmqview("--json shortcut new bad:name");
+  EXPECT_EQ(refused.exitCode, 1u) << refused.errors;
+  EXPECT_EQ(refused.output, "{\"result\": 123, \"meaning\": \"name refused\", \"name\": null, \"path\": null}" +
+                                std::string(testsupport::consoleLineEnd()));
+  const std::vector<std::string> lines = outputLines(runTmqview("shortcut new bad:name"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"result: 123", "meaning: name refused", "name: (none)", "path: (none)"}));
+
+  const testsupport::TempDir temp;
+  const struct {
+    std::string arguments;
+    std::string result;
+  } failures[] = {{"shortcut show \"" + temp.path() + "\"", "load: 5"},
+                  {"shortcut set \"" + temp.file("missing/A.KVL") + "\" SystemName=A", "save: 3"}};
+  std::vector<std::string> meanings;
+  for (const auto& failure : failures) {
+    const std::vector<std::string> shown = outputLines(runTmqview(failure.arguments));
+    ASSERT_GE(shown.size(), 2u) << failure.arguments;
+    EXPECT_EQ(shown[0], failure.result);
+    EXPECT_EQ(shown[1].compare(0, 9, "meaning: "), 0) << shown[1];
+    EXPECT_GT(shown[1].size(), 12u) << shown[1];
+    EXPECT_EQ(shown[1].find("error"), std::string::npos) << "no text for the error: " << shown[1];
+    meanings.push_back(shown[1]);
+  }
+  EXPECT_NE(meanings[0], meanings[1]);
+}
+
+// The number of lines of a text, a last one without its end counted too.
+size_t lineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
+         (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// tmqview loads the module only to run a command: alone in a folder it still gives its help,
+// its version and its usage errors, and a command says in one line which file did not load.
+TEST(Tmqview, RunsWithoutTheModuleUntilACommandNeedsIt) {
+  const testsupport::TempDir alone;
+  ASSERT_TRUE(testsupport::copyFile(testsupport::joinPath(testsupport::executableFolder(), testsupport::tmqviewFile()),
+                                    alone.file(testsupport::tmqviewFile())));
+  testsupport::TmqviewPlace place;
+  place.folder = alone.path();
+  const struct {
+    const char* arguments;
+    uint32_t exitCode;
+  } withoutModule[] = {{"--help", 0}, {"--version", 0}, {"nvg --help", 0},           {"shortcut show --help", 0},
+                       {"nvg", 2},    {"nosuch", 2},    {"shortcut set A.KVL X", 2}, {"open XX SYS1", 2}};
+  for (const auto& c : withoutModule) {
+    const TmqviewRun run = runTmqview(c.arguments, place);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.errors;
+    if (c.exitCode == 0) {
+      EXPECT_FALSE(run.output.empty()) << c.arguments;
+    }
+  }
+
+  const std::string module = testsupport::tmqviewModuleFile();
+  const auto expectOneLineNamingTheModule = [&module](const TmqviewRun& run, const char* what) {
+    EXPECT_EQ(run.exitCode, 3u) << what << "\n" << run.errors;
+    EXPECT_TRUE(run.output.empty()) << what << "\n" << run.output;
+    EXPECT_EQ(lineCount(run.errors), 1u) << what << "\n" << run.errors;
+    const std::string prefix = "tmqview: cannot load " + module + ": ";
+    EXPECT_EQ(run.errors.compare(0, prefix.size(), prefix), 0) << what << "\n" << run.errors;
+    EXPECT_NE(run.errors.find_first_not_of("\r\n", prefix.size()), std::string::npos) << what << ": no reason given";
+  };
+  expectOneLineNamingTheModule(runTmqview("emulator-info", place), "no module");
+  expectOneLineNamingTheModule(runTmqview("--json shortcut show A.KVL", place), "no module, JSON");
+
+  // The module without the suite's libraries that it needs.
+  ASSERT_TRUE(
+      testsupport::copyFile(testsupport::joinPath(testsupport::executableFolder(), module), alone.file(module)));
+  expectOneLineNamingTheModule(runTmqview("nvg SYS1", place), "no libraries");
+}
+
+// Output that does not reach its file is a failure, said on standard error, as coreutils do.
+TEST(Tmqview, AFailedWriteOfItsOutputFails) {
+  testsupport::TmqviewPlace place;
+  place.unwritableOutput = true;
+  for (const char* arguments : {"--help", "--version", "nvg --help", "emulator-info", "--json emulator-info"}) {
+    const TmqviewRun run = runTmqview(arguments, place);
+    EXPECT_EQ(run.exitCode, 1u) << arguments << "\n" << run.errors;
+    EXPECT_NE(run.errors.find("tmqview: write error"), std::string::npos) << arguments << "\n" << run.errors;
+  }
+}
+
 // A shortcut file is outside input: its values reach the terminal with their control characters
 // escaped, never raw, as `key: value` lines in a fixed order, or escaped as JSON wants them.
 TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
@@ -144,6 +282,56 @@ TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
                 std::string(testsupport::consoleLineEnd()));
 }
 
+// The raw controls that the test below puts into texts: ESC, C1 controls as UTF-8 and as bare
+// bytes, and the bidirectional overrides and isolates.
+const char* const kRawControls[] = {"\x1b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa9"};
+
+std::string rawControlIn(const std::string& text) {
+  for (const char* raw : kRawControls)
+    if (text.find(raw) != std::string::npos) return raw;
+  // A byte of 0x80 to 0x9f right after an ASCII one continues no UTF-8 sequence.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80 && byte <= 0x9f && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0x80))
+      return text.substr(i, 1);
+  }
+  return std::string();
+}
+
+// A terminal acts on more than the C0 controls: the C1 controls (as UTF-8, and as bytes that are
+// not UTF-8) and the bidirectional overrides reach it escaped too, from values and from the
+// arguments that an error message echoes, in both output styles.
+TEST(Tmqview, HiddenControlsInTextsFromOutsideAreEscaped) {
+  const testsupport::TempDir temp;
+  const std::string path = temp.file("hidden.KVL");
+  testsupport::writeTextFile(
+      path,
+      testsupport::crlfLines({"[QRDALSYSTEM]", "QRDALENV=c1\xc2\x9b[2J", "SystemName=L\xe2\x80\xaeR",
+                              "OtherViewCmd=bytes\x9b\x81 \xc3\xa9", "OtherViewMenu=iso\xe2\x81\xa6x\xe2\x81\xa9"}));
+  const TmqviewRun run = runTmqview("shortcut show \"" + path + "\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  const std::vector<std::string> lines = outputLines(run);
+  ASSERT_EQ(lines.size(), 8u) << run.output;
+  EXPECT_EQ(lines[2], "QRDALENV: c1\\xc2\\x9b[2J");
+  EXPECT_EQ(lines[3], "SystemName: L\\xe2\\x80\\xaeR");
+  EXPECT_EQ(lines[5], "OtherViewCmd: bytes\\x9b\\x81 \xc3\xa9") << "a character that is no control stays";
+  EXPECT_EQ(lines[6], "OtherViewMenu: iso\\xe2\\x81\\xa6x\\xe2\\x81\\xa9");
+
+  // The JSON text is UTF-8 made from the platform's code page, so the same bytes may stand for
+  // other characters there; none of them reaches the terminal raw.
+  const TmqviewRun json = runTmqview("--json shortcut show \"" + path + "\"");
+  EXPECT_EQ(json.exitCode, 0u) << json.errors;
+  EXPECT_EQ(rawControlIn(json.output), "") << json.output;
+
+  for (const char* arguments : {"\x1b[2Jcmd", "nvg SYS1 --bo\xe2\x80\xaegus", "open X\xc2\x9bY SYS1",
+                                "shortcut set A.KVL \x9bkey=1", "shortcut \xe2\x81\xa6sub"}) {
+    const TmqviewRun bad = runTmqview(arguments);
+    EXPECT_EQ(bad.exitCode, 2u) << arguments;
+    EXPECT_EQ(rawControlIn(bad.errors), "") << bad.errors;
+    EXPECT_NE(bad.errors.find("\\x"), std::string::npos) << bad.errors;
+  }
+}
+
 // The launches give 0 whatever happens, so tmqview says what it asked for and where the outcome
 // shows. The command line it echoes, pasted back, asks for the same launch again.
 class TmqviewLaunch : public testsupport::StandInTest {};
@@ -154,16 +342,20 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
   EXPECT_EQ(first.exitCode, 0u) << first.errors;
   const std::vector<std::string> lines = outputLines(first);
   ASSERT_EQ(lines.size(), 3u) << first.output;
-  const std::string prefix = "asked: startOther(", suffix = ", \"SYS1\", 6)";
+  const std::string prefix = "asked: startOther(", suffix = ", 6)";
   ASSERT_EQ(lines[0].compare(0, prefix.size(), prefix), 0) << lines[0];
   ASSERT_GT(lines[0].size(), prefix.size() + suffix.size());
   ASSERT_EQ(lines[0].compare(lines[0].size() - suffix.size(), suffix.size(), suffix), 0) << lines[0];
+  // The two texts, each as the platform's shell reads one argument; the system's holds no ", ".
+  const std::string texts = lines[0].substr(prefix.size(), lines[0].size() - prefix.size() - suffix.size());
+  const size_t between = texts.rfind(", ");
+  ASSERT_NE(between, std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].compare(0, 9, "outcome: "), 0) << lines[1];
   EXPECT_NE(lines[1].find("trace"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2], "launch-log: " + launchLog());
 
-  const std::string echoed = lines[0].substr(prefix.size(), lines[0].size() - prefix.size() - suffix.size());
-  const TmqviewRun again = runTmqview("other " + echoed + " SYS1 --show 6");
+  const TmqviewRun again =
+      runTmqviewInShell("other " + texts.substr(0, between) + " " + texts.substr(between + 2) + " --show 6");
   EXPECT_EQ(again.exitCode, 0u) << again.errors;
   EXPECT_EQ(outputLines(again), lines);
   const auto launches = waitForLaunches(2);
@@ -174,13 +366,61 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
 
   const TmqviewRun json = runTmqview("nvg SYS1 --json");
   EXPECT_EQ(json.exitCode, 0u) << json.errors;
-  const std::string expectedStart = "{\"asked\": \"startNvg(\\\"SYS1\\\", 1)\", \"outcome\": \"";
+  // The system name as the lines show it, quoted for the platform's shell, as a JSON string.
+  const std::vector<std::string> plain = outputLines(runTmqview("nvg SYS1"));
+  ASSERT_FALSE(plain.empty());
+  const std::string quotedSystem = plain[0].substr(std::string("asked: startNvg(").size(), 6);
+  std::string quotedSystemJson;
+  for (const char c : quotedSystem) quotedSystemJson += c == '"' ? std::string("\\\"") : std::string(1, c);
+  const std::string expectedStart = "{\"asked\": \"startNvg(" + quotedSystemJson + ", 1)\", \"outcome\": \"";
   EXPECT_EQ(json.output.compare(0, expectedStart.size(), expectedStart), 0) << json.output;
   std::string launchLogJson;
   for (const char c : launchLog()) launchLogJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
   const std::string expectedEnd = "\"launch-log\": \"" + launchLogJson + "\"}" + testsupport::consoleLineEnd();
   ASSERT_GT(json.output.size(), expectedEnd.size());
   EXPECT_EQ(json.output.substr(json.output.size() - expectedEnd.size()), expectedEnd) << json.output;
+}
+
+// The module's launches give 0 whatever happens; tmqview reads the shell's result in the trace
+// line the call wrote, and a launch refused or failed is exit 1 with the platform's text.
+TEST_F(TmqviewLaunch, ALaunchThatTheTraceShowsFailedExitsOne) {
+  const struct {
+    const char* arguments;
+    uint32_t exitCode;
+    const char* outcome;  // how the outcome line starts
+    const char* result;   // the shell's result as the outcome gives it
+  } cases[] = {
+      {"other \"nosuch-program /s=%[Ss]\" SYS1", 1, "outcome: not started: ", "result 2 "},
+      {"open OT SYS1 \"nosuch-program /s=%[Ss]\"", 1, "outcome: not started: ", "result 2 "},
+      {"nvg \"A\\\"B\"", 1, "outcome: not started: ", "result 5 "},
+      {"other \"tmqprobe.exe /s=%[Ss]\" SYS1", 0, "outcome: started ", "result 33 "},
+      {"nvg SYS1", 0, "outcome: started ", "result 33 "},
+  };
+  for (const auto& c : cases) {
+    const TmqviewRun run = runTmqview(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.errors;
+    const std::vector<std::string> lines = outputLines(run);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[1].compare(0, std::strlen(c.outcome), c.outcome), 0) << lines[1];
+    EXPECT_NE(lines[1].find(c.result), std::string::npos) << lines[1];
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.errors, "") << c.arguments;
+    } else {
+      const std::string said = "tmqview: the launch was refused or failed: ";
+      EXPECT_EQ(run.errors.compare(0, said.size(), said), 0) << run.errors;
+      EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+      // The platform's text, as the outcome line gives it too.
+      const std::string reason = run.errors.substr(said.size(), run.errors.find_first_of("\r\n") - said.size());
+      EXPECT_GT(reason.size(), 5u) << run.errors;
+      EXPECT_NE(lines[1].find(reason), std::string::npos) << lines[1];
+    }
+  }
+
+  // Without a trace file tmqview cannot tell, and says where the outcome would show.
+  setCore("Trace", "File", nullptr);
+  const TmqviewRun unknown = runTmqview("other \"nosuch-program /s=%[Ss]\" SYS1");
+  EXPECT_EQ(unknown.exitCode, 0u) << unknown.errors;
+  EXPECT_NE(unknown.output.find("outcome: the module gives 0 whatever happens"), std::string::npos) << unknown.output;
 }
 
 }  // namespace

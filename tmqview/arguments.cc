@@ -20,9 +20,12 @@ int32_t ParsedArguments::integer(const std::string& option, int32_t fallback) co
 ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& known,
                                size_t positionalCount, size_t maximumPositional) {
   ParsedArguments parsed;
+  bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
       const size_t equals = argument.find('=');
       const std::string name = argument.substr(0, equals);
       if (name == kJsonOption) {

@@ -1,24 +1,27 @@
-// Command-line parsing for tmqview's subcommands.
+// Command-line parsing for tmqview's subcommands: options "--name VALUE" or "--name=VALUE", "--"
+// and the positional arguments, in some sixty lines with the messages the tests pin. CLI11 would
+// add some 10 s of compile time to each file that includes it and about 300 KB to the program.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tmqview {
 
 // A bad command line; main prints the message and the usage, and exits 2. `usage` is that of
-// the subcommand it belongs to, when one has its own; null means the command's.
+// the subcommand it belongs to, when one has its own; empty means the command's.
 class UsageError : public std::runtime_error {
  public:
-  explicit UsageError(const std::string& message, const char* usage = nullptr)
-      : std::runtime_error(message), usage_(usage) {}
-  const char* usage() const { return usage_; }
+  explicit UsageError(const std::string& message, std::string usage = std::string())
+      : std::runtime_error(message), usage_(std::move(usage)) {}
+  const std::string& usage() const { return usage_; }
 
  private:
-  const char* usage_;
+  std::string usage_;
 };
 
 // The one option that every command takes, and that takes no value.
@@ -36,7 +39,8 @@ struct ParsedArguments {
   int32_t integer(const std::string& option, int32_t fallback) const;
 };
 
-// Splits the arguments into positional ones and options, "--name VALUE" or "--name=VALUE".
+// Splits the arguments into positional ones and options, "--name VALUE" or "--name=VALUE"; after
+// "--" every argument is a positional one.
 // Every option but --json takes a value and must be one of `known`; exactly `positionalCount` positional arguments are
 // required, or between `positionalCount` and `maximumPositional` when that is larger.
 ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& known,

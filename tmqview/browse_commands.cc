@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -28,12 +29,12 @@ int runBrowse(const std::vector<std::string>& arguments) {
   const std::string directory = parsed.text("--dir", "");
   const std::string filter = parsed.has("--filter") ? dialogFilter(parsed.text("--filter", "")) : "";
   char file[platform::kMaxPath] = {};
-  const int32_t result = browseForProgram(nullptr, parsed.has("--title") ? title.c_str() : nullptr, file,
-                                          parsed.has("--filter") ? filter.c_str() : nullptr,
-                                          parsed.has("--dir") ? directory.c_str() : nullptr);
+  const int32_t result = module().browseForProgram(nullptr, parsed.has("--title") ? title.c_str() : nullptr, file,
+                                                   parsed.has("--filter") ? filter.c_str() : nullptr,
+                                                   parsed.has("--dir") ? directory.c_str() : nullptr);
   // Standard output holds the chosen path alone, so that a script can take it as it is.
   const bool chosen = result == 0;
-  if (!chosen) std::fprintf(stderr, "nothing was chosen\n");
+  if (!chosen) std::fprintf(stderr, "nothing was chosen: %s\n", whyNothingWasChosen().c_str());
   if (parsed.json) {
     Report report(true);
     if (chosen)
@@ -52,14 +53,16 @@ int runBrowse(const std::vector<std::string>& arguments) {
 std::vector<Command> browseCommands() {
   return {
       {"browse", "let the user pick a program file in the Open dialog",
-       "tmqview browse [--title T] [--dir D] [--filter F] [--json]\n"
-       "  Shows the Open dialog, preset to program files, and prints the chosen file's path alone\n"
-       "  (exit 0; with --json as {\"file\": PATH}), or says on standard error that nothing was\n"
-       "  chosen (exit 1; with --json {\"file\": null} on standard output).\n"
-       "  --title T   the dialog's title (default: the dialog's own)\n"
-       "  --dir D     the folder the dialog opens in\n"
-       "  --filter F  the file types instead of the built-in ones: names and patterns\n"
-       "              separated by |, as \"Programs|*.exe|All files|*.*\"\n",
+       std::string("tmqview browse [--title T] [--dir D] [--filter F] [--json]\n"
+                   "  Shows the Open dialog, preset to program files, and prints the chosen file's path alone\n"
+                   "  (exit 0; with --json as {\"file\": PATH}), or says on standard error that nothing was\n"
+                   "  chosen, and why as far as tmqview can see (exit 1; with --json {\"file\": null} on\n"
+                   "  standard output).\n"
+                   "  --title T   the dialog's title (default: the dialog's own)\n"
+                   "  --dir D     the folder the dialog opens in\n"
+                   "  --filter F  the file types instead of the built-in ones: names and patterns\n"
+                   "              separated by |, as \"") +
+           kFilterExample + "\"\n",
        runBrowse},
   };
 }

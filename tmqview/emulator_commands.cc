@@ -2,11 +2,13 @@
 // about the emulator.
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/launch_outcome.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -31,10 +33,13 @@ int runOpen(const std::vector<std::string>& arguments) {
   const int32_t show = parsed.integer("--show", kShowNormal);
   const char* systemName = parsed.positional[1].c_str();
   const char* profileOrCommand = optional(parsed, 2);
-  startView(viewCode.c_str(), show, systemName, profileOrCommand);
-  printLaunch(parsed.json, "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
-                               callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")");
-  return 0;
+  const TraceWatch trace;
+  module().startView(viewCode.c_str(), show, systemName, profileOrCommand);
+  // Only the other program's launch traces the shell's result.
+  return reportLaunch(parsed.json,
+                      "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
+                          callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")",
+                      viewCode == "OT" ? trace.shellResult("startOther") : std::nullopt);
 }
 
 int runEmulator(const std::vector<std::string>& arguments) {
@@ -42,10 +47,11 @@ int runEmulator(const std::vector<std::string>& arguments) {
   const char* systemName = parsed.positional[0].c_str();
   const char* profile = optional(parsed, 1);
   const int32_t show = parsed.integer("--show", kShowNormal);
-  startLmrTerm(systemName, profile, show);
-  printLaunch(parsed.json, "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " +
-                               std::to_string(show) + ")");
-  return 0;
+  module().startLmrTerm(systemName, profile, show);
+  return reportLaunch(
+      parsed.json,
+      "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " + std::to_string(show) + ")",
+      std::nullopt);
 }
 
 void addDirectory(Report& report, const std::string& key, bool found, const char* directory) {
@@ -59,15 +65,15 @@ int runEmulatorInfo(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {}, 0, 1);
   const std::string viewCode = parsed.positional.empty() ? "EM" : parsed.positional[0];
   Report report(parsed.json);
-  report.number("available", isEmulatorAvailable());
+  report.number("available", module().isEmulatorAvailable());
   // The query leaves the buffer as it was when it finds no directory; an empty directory record
   // is still one.
   char directory[kDirectorySize] = {kUnwritten};
-  getEmulatorDirectory(directory);
+  module().getEmulatorDirectory(directory);
   addDirectory(report, "directory", directory[0] != kUnwritten, directory);
-  report.number("option-7", isOption7Enabled());
+  report.number("option-7", module().isOption7Enabled());
   char viewDirectory[kDirectorySize] = {};
-  const int32_t found = getViewDirectory(viewCode.c_str(), viewDirectory);
+  const int32_t found = module().getViewDirectory(viewCode.c_str(), viewDirectory);
   report.text("view-code", viewCode);
   addDirectory(report, "view-directory", found != 0, viewDirectory);
   report.print();
@@ -86,16 +92,21 @@ std::vector<Command> emulatorCommands() {
        "  for SYSTEM. The codes are exactly EM and OT; any other is refused here, as the module\n"
        "  would start nothing for it.\n"
        "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
+       "  so for OT tmqview reads the trace line of the call where the core library's [Trace] File\n"
+       "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
+       "  read, and exits 1 with the platform's text for the error when that line shows the\n"
+       "  launch refused or failed. Else it says where the outcome shows.\n",
        runOpen},
       {"emulator", "start an emulator session for a host system",
-       "tmqview emulator SYSTEM [PROFILE] [--show N] [--json]\n"
-       "  Starts the emulator's lumsess.exe for SYSTEM, as tmqview open EM does but without asking\n"
-       "  whether an emulator is available.\n"
-       "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       std::string("tmqview emulator SYSTEM [PROFILE] [--show N] [--json]\n"
+                   "  Starts the emulator's ") +
+           kSessionProgram +
+           " for SYSTEM, as tmqview open EM does but without\n"
+           "  asking whether an emulator is available.\n"
+           "  --show N  the window show command (default 1).\n"
+           "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
+           "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
        runEmulator},
       {"emulator-info", "show what the module knows of the emulator",
        "tmqview emulator-info [VIEW-CODE] [--json]\n"

@@ -1,8 +1,10 @@
 // tmqview nvg, tmqview other: the navigator and other-program launches.
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/launch_outcome.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -13,9 +15,10 @@ int runNavigator(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 1);
   const char* systemName = parsed.positional[0].c_str();
   const int32_t show = parsed.integer("--show", kShowNormal);
-  startNvg(systemName, show);
-  printLaunch(parsed.json, "startNvg(" + callArgument(systemName) + ", " + std::to_string(show) + ")");
-  return 0;
+  const TraceWatch trace;
+  module().startNvg(systemName, show);
+  return reportLaunch(parsed.json, "startNvg(" + callArgument(systemName) + ", " + std::to_string(show) + ")",
+                      trace.shellResult("startNvg"));
 }
 
 int runOther(const std::vector<std::string>& arguments) {
@@ -23,10 +26,12 @@ int runOther(const std::vector<std::string>& arguments) {
   const char* commandLine = parsed.positional[0].c_str();
   const char* systemName = parsed.positional[1].c_str();
   const int32_t show = parsed.integer("--show", kShowNormal);
-  startOther(commandLine, systemName, show);
-  printLaunch(parsed.json, "startOther(" + callArgument(commandLine) + ", " + callArgument(systemName) + ", " +
-                               std::to_string(show) + ")");
-  return 0;
+  const TraceWatch trace;
+  module().startOther(commandLine, systemName, show);
+  return reportLaunch(
+      parsed.json,
+      "startOther(" + callArgument(commandLine) + ", " + callArgument(systemName) + ", " + std::to_string(show) + ")",
+      trace.shellResult("startOther"));
 }
 
 }  // namespace
@@ -34,19 +39,27 @@ int runOther(const std::vector<std::string>& arguments) {
 std::vector<Command> launchCommands() {
   return {
       {"nvg", "start the navigator for a host system",
-       "tmqview nvg SYSTEM [--show N] [--json]\n"
-       "  Starts tmqunnav.exe with /s=SYSTEM in the suite's install directory.\n"
-       "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       std::string("tmqview nvg SYSTEM [--show N] [--json]\n"
+                   "  Starts ") +
+           kNavigatorProgram +
+           " with /s=SYSTEM in the suite's install directory.\n"
+           "  --show N  the window show command (default 1).\n"
+           "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
+           "  so tmqview reads the trace line of the call where the core library's [Trace] File\n"
+           "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
+           "  read, and exits 1 with the platform's text for the error when that line shows the\n"
+           "  launch refused or failed. Else it says where the outcome shows.\n",
        runNavigator},
       {"other", "start a configured program for a host system",
        "tmqview other COMMAND SYSTEM [--show N] [--json]\n"
        "  Cuts COMMAND at its first blank into program and parameters, puts SYSTEM in for the\n"
        "  first %[Ss] of the parameters and starts the program in the install directory.\n"
        "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and where its outcome shows: the module does not give\n"
-       "  it, it is in the trace (and, for the stand-ins, the launch log).\n",
+       "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
+       "  so tmqview reads the trace line of the call where the core library's [Trace] File\n"
+       "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
+       "  read, and exits 1 with the platform's text for the error when that line shows the\n"
+       "  launch refused or failed. Else it says where the outcome shows.\n",
        runOther},
   };
 }

@@ -1,5 +1,6 @@
-// tmqview: a person's way to every export of tmquivw.dll, bound by ordinal through its import
-// library as the suite's other modules bind it (on Linux by name, through libtmquivw.so).
+// tmqview: a person's way to every export of tmquivw.dll, which it loads at run time and reaches
+// by number, as the suite's other modules do (on Linux libtmquivw.so.1, by the .def's names).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace {
 
@@ -19,41 +22,114 @@ std::vector<tmqview::Command> allCommands() {
   return commands;
 }
 
+// In the form help2man reads: a usage line, the commands, the options with their descriptions.
 void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) {
   std::fprintf(stream,
-               "usage: tmqview COMMAND [ARGUMENTS] [--json], or tmqview --version\n"
-               "(tmqview COMMAND --help for one command)\n\n");
+               "Usage: tmqview [--json] COMMAND [ARGUMENTS]...\n"
+               "  or:  tmqview --help | --version\n"
+               "Calls the exports of %s, the suite's view-and-shortcut module, as a person\n"
+               "would, and prints what they give. The module is loaded when a command runs.\n\n"
+               "Commands (tmqview COMMAND --help explains one):\n",
+               tmqview::kModuleFile);
   for (const tmqview::Command& command : commands) std::fprintf(stream, "  %-16s %s\n", command.name, command.summary);
+  std::fprintf(stream,
+               "\nOptions (anywhere on the command line):\n"
+               "  --json          print one JSON object on one line instead of key: value lines\n"
+               "  -h, --help      print this help, or with a command that command's, and exit\n"
+               "      --version   print the version and exit\n"
+               "  --              end the options: every argument after it is taken as it is\n\n"
+               "Exit status:\n"
+               "  0  the command did what was asked\n"
+               "  1  the operation failed, a launch was refused or failed (as the trace shows),\n"
+               "     nothing was chosen, or the output could not be written\n"
+               "  2  a bad command line\n"
+               "  %d  %s or a library it needs could not be loaded\n",
+               tmqview::kExitNoModule, tmqview::kModuleFile);
+}
+
+bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// Runs the command line; the exit code.
+int run(const std::vector<std::string>& arguments) {
+  const std::vector<tmqview::Command> commands = allCommands();
+  // Global flags stand anywhere before "--"; the first other argument that is no option is the
+  // command, and everything else goes to it.
+  bool json = false, help = false;
+  const tmqview::Command* chosen = nullptr;
+  std::vector<std::string> rest;
+  bool optionsEnded = false;
+  const auto choose = [&](const std::string& name) {
+    for (const tmqview::Command& command : commands)
+      if (command.name == name) chosen = &command;
+    if (chosen) return true;
+    std::fprintf(stderr, "tmqview: unknown command \"%s\"\n\n", tmqview::printable(name).c_str());
+    printOverview(stderr, commands);
+    return false;
+  };
+  for (const std::string& argument : arguments) {
+    if (optionsEnded) {
+      if (chosen)
+        rest.push_back(argument);
+      else if (!choose(argument))
+        return tmqview::kExitUsage;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      if (chosen) rest.push_back(argument);
+      continue;
+    }
+    if (argument == tmqview::kJsonOption) {
+      json = true;
+    } else if (isHelp(argument)) {
+      help = true;
+    } else if (argument == "--version") {
+      if (!help) {
+        std::printf("tmqview %s\n", TMQ_VERSION);
+        return 0;
+      }
+    } else if (chosen) {
+      rest.push_back(argument);
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      std::fprintf(stderr, "tmqview: unknown option %s\n\n", tmqview::printable(argument).c_str());
+      printOverview(stderr, commands);
+      return tmqview::kExitUsage;
+    } else if (!choose(argument)) {
+      return tmqview::kExitUsage;
+    }
+  }
+  if (!chosen) {
+    printOverview(help ? stdout : stderr, commands);
+    return help ? 0 : tmqview::kExitUsage;
+  }
+  if (help) {
+    std::fputs(tmqview::usageOf(*chosen, rest).c_str(), stdout);
+    return 0;
+  }
+  if (json) rest.insert(rest.begin(), tmqview::kJsonOption);
+  try {
+    return chosen->run(rest);
+  } catch (const tmqview::UsageError& error) {
+    std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", chosen->name, tmqview::printable(error.what()).c_str(),
+                 error.usage().empty() ? tmqview::usageOf(*chosen, rest).c_str() : error.usage().c_str());
+    return tmqview::kExitUsage;
+  } catch (const tmqview::ModuleUnavailable& error) {
+    std::fprintf(stderr, "tmqview: %s\n", tmqview::printable(error.what()).c_str());
+    return tmqview::kExitNoModule;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<tmqview::Command> commands = allCommands();
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    printOverview(argc < 2 ? stderr : stdout, commands);
-    return argc < 2 ? 2 : 0;
+  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+  // As coreutils do: output that did not reach its file is a failure, said on standard error.
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (std::fclose(stdout) != 0 || !flushed) {
+    const int error = errno;
+    std::fprintf(stderr, "tmqview: write error%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+    return tmqview::kExitFailure;
   }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("tmqview %s\n", TMQ_VERSION);
-    return 0;
-  }
-  const std::vector<std::string> arguments(argv + 2, argv + argc);
-  for (const tmqview::Command& command : commands) {
-    if (command.name != std::string(argv[1])) continue;
-    if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-      std::fputs(command.usage, stdout);
-      return 0;
-    }
-    try {
-      return command.run(arguments);
-    } catch (const tmqview::UsageError& error) {
-      std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", command.name, error.what(),
-                   error.usage() ? error.usage() : command.usage);
-      return 2;
-    }
-  }
-  std::fprintf(stderr, "tmqview: unknown command \"%s\"\n\n", argv[1]);
-  printOverview(stderr, commands);
-  return 2;
+  return status;
 }

@@ -13,7 +13,7 @@ class Report {
   explicit Report(bool json) : json_(json) {}
 
   // A text from outside (a file, the registry, the module): its control characters are shown
-  // as \xNN in the lines, and escaped as JSON asks in the object.
+  // as printable() shows them in the lines, and as \uNNNN escapes in the object.
   void text(const std::string& key, const std::string& value);
   void number(const std::string& key, int64_t value);
   // A value that is not there: "(none)" in the lines, null in the object.
@@ -33,21 +33,33 @@ class Report {
   std::vector<Field> fields_;
 };
 
-// `text` with its control characters (below 0x20, and 0x7f) as \xNN.
+// `text` with each byte of a control character as \xNN: the C0 controls and DEL, the C1 controls
+// U+0080 to U+009F and the bidirectional overrides and isolates U+202A to U+202E and U+2066 to
+// U+2069 as UTF-8, and, where the bytes are not UTF-8, each byte 0x80 to 0x9f.
 std::string printable(const std::string& text);
 
-// `text` as one argument of a command line that tmqview reads back as exactly `text`: in double
-// quotes, with the backslashes and quotes inside escaped as the runtime's argument split wants.
-std::string quotedArgument(const std::string& text);
+// `text` as one argument of a Windows command line that tmqview reads back as exactly `text`: in
+// double quotes, with the backslashes and quotes inside escaped as the runtime's argument split
+// wants.
+std::string windowsQuoted(const std::string& text);
 
-// A text argument of a call as a launch report shows it: quoted as above, or NULL.
+// `text` as one word that a POSIX shell reads back as exactly `text`, written on one line: in
+// single quotes, a single quote as '\'', a newline as "${IFS#??}" (the newline that the shell's
+// IFS ends with) and any other control character as "$(printf '\ooo')".
+std::string posixShellQuoted(const std::string& text);
+
+// A text argument of a call as a launch report shows it: quoted for the platform's shell
+// (system.h), or NULL.
 std::string callArgument(const char* text);
 
-// The report after a launch. The launch exports give 0 whatever happens, so it says what was
-// asked for (`call`, one line) and where the outcome can be read.
-void printLaunch(bool json, const std::string& call);
+// The report after a launch: what was asked for (`call`, one line), its outcome as far as
+// tmqview can tell (`outcome`), and the stand-in programs' launch log.
+void printLaunch(bool json, const std::string& call, const std::string& outcome);
 
-// `text` (in the platform's code page) as a JSON string, quotes included.
+// `text` (in the platform's code page) as a JSON string, quotes included, with the control
+// characters that printable() escapes as \uNNNN (or the short JSON escapes). Written here, not
+// with a JSON library: nlohmann-json's dump passes DEL, C1 and bidirectional controls raw, or
+// escapes every character beyond ASCII.
 std::string jsonString(const std::string& text);
 
 }  // namespace tmqview

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/report.h"
+#include "tmqview/system.h"
 
 namespace tmqview {
 namespace {
@@ -17,8 +19,8 @@ namespace {
 #define TMQ_NEW_USAGE                                                                                \
   "tmqview shortcut new NAME [--env E] [--system S] [--view N] [--cmd C] [--menu M] [--profile P]\n" \
   "  Creates NAME.KVL, or the first free of \"NAME (2).KVL\" to \"NAME (99).KVL\", on the current\n" \
-  "  user's desktop (the \"Shell Folders\" value \"Desktop\") and prints the result, its meaning,\n" \
-  "  the name and the path chosen. Options left out give empty values; --view defaults to 1.\n"
+  "  user's desktop and prints the result, its meaning, the name and the path chosen (null in\n"     \
+  "  JSON when none was). Options left out give empty values; --view defaults to 1.\n"
 #define TMQ_SHOW_USAGE                                                                            \
   "tmqview shortcut show FILE\n"                                                                  \
   "  Loads FILE and prints the load result, its meaning and the six values, control characters\n" \
@@ -27,32 +29,50 @@ namespace {
   "tmqview shortcut set FILE KEY=VALUE...\n"                                                       \
   "  Loads FILE (a missing one starts empty), sets each KEY (QRDALENV, SystemName, DefaultView,\n" \
   "  OtherViewCmd, OtherViewMenu, T7KProfile; any case) and saves it; prints the save result.\n"
-#define TMQ_COMMON_USAGE                                                       \
-  "Each takes --json, for the same as one JSON object. Exit code 0 when the\n" \
-  "operation gave 0, else 1.\n"
+#define TMQ_COMMON_USAGE                                                                         \
+  "Each prints, beside a result, its meaning: the module's own where it documents the number,\n" \
+  "else the platform's text for the error. Each takes --json, for the same as one JSON\n"        \
+  "object. Exit code 0 when the operation gave 0, else 1.\n"
 
-const char kNewUsage[] = TMQ_NEW_USAGE TMQ_COMMON_USAGE;
-const char kShowUsage[] = TMQ_SHOW_USAGE TMQ_COMMON_USAGE;
-const char kSetUsage[] = TMQ_SET_USAGE TMQ_COMMON_USAGE;
-const char kUsage[] = TMQ_NEW_USAGE TMQ_SHOW_USAGE TMQ_SET_USAGE TMQ_COMMON_USAGE;
+// Where this platform's desktop folder comes from.
+std::string desktopNote() { return std::string("  The desktop folder: ") + kDesktopSource + ".\n"; }
 
-const char* createMeaning(uint32_t result) {
-  switch (result) {
-    case 0:
-      return "created";
-    case 1:
-      return "not available, or all 99 names taken";
-    case 2:
-      return "no desktop folder";
-    case 123:
-      return "name refused";
-    case 87:
-      return "a value the file cannot hold whole";
-    case 206:
-      return "name or profile too long";
-    default:
-      return "the platform's error code";
-  }
+std::string newUsage() { return TMQ_NEW_USAGE + desktopNote() + TMQ_COMMON_USAGE; }
+std::string showUsage() { return TMQ_SHOW_USAGE TMQ_COMMON_USAGE; }
+std::string setUsage() { return TMQ_SET_USAGE TMQ_COMMON_USAGE; }
+std::string usage() { return TMQ_NEW_USAGE + desktopNote() + TMQ_SHOW_USAGE TMQ_SET_USAGE TMQ_COMMON_USAGE; }
+
+// What a result means: the module's own meaning where it gives the number one, else the
+// platform's text for the error.
+struct Meaning {
+  uint32_t result;
+  const char* text;
+};
+
+std::string meaningOf(uint32_t result, std::initializer_list<Meaning> own) {
+  for (const Meaning& meaning : own)
+    if (meaning.result == result) return meaning.text;
+  const std::string text = errorText(result);
+  return text.empty() ? "error " + std::to_string(result) + " (the platform has no text for it)" : text;
+}
+
+std::string createMeaning(uint32_t result) {
+  return meaningOf(result, {{0, "created"},
+                            {1, "not available, or all 99 names taken"},
+                            {2, "no desktop folder"},
+                            {87, "a value the file cannot hold whole"},
+                            {123, "name refused"},
+                            {206, "name or profile too long"}});
+}
+
+// A byte that the module never writes first into a name or path it gives.
+constexpr char kUnwritten = '\x01';
+
+void addWritten(Report& report, const std::string& key, const char* text) {
+  if (text[0] == kUnwritten)
+    report.none(key);
+  else
+    report.text(key, text);
 }
 
 const char* optionalText(const ParsedArguments& parsed, const std::string& option, std::string* storage) {
@@ -61,50 +81,48 @@ const char* optionalText(const ParsedArguments& parsed, const std::string& optio
   return storage->c_str();
 }
 
-const char* loadMeaning(uint32_t result) {
-  switch (result) {
-    case 0:
-      return "loaded";
-    case 2:
-      return "nothing at that path";
-    default:
-      return "the platform's error code";
-  }
+std::string loadMeaning(uint32_t result) { return meaningOf(result, {{0, "loaded"}, {2, "nothing at that path"}}); }
+
+std::string saveMeaning(uint32_t result) {
+  return meaningOf(result, {{0, "saved"}, {87, "a value holding CR or LF, or longer than 511 characters as written"}});
 }
 
 int runNew(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed =
       parseArguments(arguments, {"--env", "--system", "--view", "--cmd", "--menu", "--profile"}, 1);
   std::string environment, systemName, command, menu, profile;
-  char name[platform::kMaxPath] = {};
-  char path[platform::kMaxPath] = {};
+  // The module leaves them as they are where it has no name or path to give.
+  char name[platform::kMaxPath] = {kUnwritten};
+  char path[platform::kMaxPath] = {kUnwritten};
   const uint32_t result =
-      createSystemShortcut(parsed.positional[0].c_str(), optionalText(parsed, "--env", &environment),
-                           optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
-                           optionalText(parsed, "--cmd", &command), optionalText(parsed, "--menu", &menu), 0,
-                           optionalText(parsed, "--profile", &profile), name, path);
+      module().createSystemShortcut(parsed.positional[0].c_str(), optionalText(parsed, "--env", &environment),
+                                    optionalText(parsed, "--system", &systemName), parsed.integer("--view", 1),
+                                    optionalText(parsed, "--cmd", &command), optionalText(parsed, "--menu", &menu), 0,
+                                    optionalText(parsed, "--profile", &profile), name, path);
   Report report(parsed.json);
   report.number("result", result);
   report.text("meaning", createMeaning(result));
-  report.text("name", name);
-  report.text("path", path);
+  addWritten(report, "name", name);
+  addWritten(report, "path", path);
   report.print();
   return result == 0 ? 0 : 1;
 }
 
-void addValues(Report& report, const PiUiKVL& record) {
-  report.text("QRDALENV", record.getEnvironment().text());
-  report.text("SystemName", record.getSystemName().text());
-  report.text("DefaultView", record.getDefaultViewText().text());
-  report.text("OtherViewCmd", record.getOtherViewCmd().text());
-  report.text("OtherViewMenu", record.getOtherViewMenu().text());
-  report.text("T7KProfile", record.getEmulatorProfile().text());
+void addValues(Report& report, const Record& record) {
+  const Module& entries = module();
+  const PiUiKVL* values = record.get();
+  report.text("QRDALENV", (values->*entries.getEnvironment)().text());
+  report.text("SystemName", (values->*entries.getSystemName)().text());
+  report.text("DefaultView", (values->*entries.getDefaultViewText)().text());
+  report.text("OtherViewCmd", (values->*entries.getOtherViewCmd)().text());
+  report.text("OtherViewMenu", (values->*entries.getOtherViewMenu)().text());
+  report.text("T7KProfile", (values->*entries.getEmulatorProfile)().text());
 }
 
 int runShow(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {}, 1);
-  PiUiKVL record(PiString(parsed.positional[0].c_str()));
-  const uint32_t result = record.load();
+  Record record(parsed.positional[0]);
+  const uint32_t result = (record.get()->*module().load)();
   Report report(parsed.json);
   report.number("load", result);
   report.text("meaning", loadMeaning(result));
@@ -121,68 +139,104 @@ bool sameKey(const std::string& given, const char* key) {
   });
 }
 
-void setValue(PiUiKVL& record, const std::string& assignment) {
-  const size_t equals = assignment.find('=');
-  if (equals == std::string::npos) throw UsageError("\"" + assignment + "\" is not KEY=VALUE");
-  const std::string key = assignment.substr(0, equals);
-  const PiString value(assignment.substr(equals + 1).c_str());
-  if (sameKey(key, "QRDALENV")) return record.setEnvironment(value);
-  if (sameKey(key, "SystemName")) return record.setSystemName(value);
-  if (sameKey(key, "DefaultView")) return record.setDefaultView(parseInteger(value.text(), "DefaultView"));
-  if (sameKey(key, "OtherViewCmd")) return record.setOtherViewCmd(value);
-  if (sameKey(key, "OtherViewMenu")) return record.setOtherViewMenu(value);
-  if (sameKey(key, "T7KProfile")) return record.setEmulatorProfile(value);
+// One KEY=VALUE of the command line, checked before the module is loaded, so that a bad one is
+// a usage error even where the module is missing.
+struct Assignment {
+  RecordSetter Module::*setter;  // null for DefaultView, which takes a number
+  std::string value;
+  int32_t view;
+};
+
+Assignment assignment(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) throw UsageError("\"" + text + "\" is not KEY=VALUE");
+  const std::string key = text.substr(0, equals);
+  const std::string value = text.substr(equals + 1);
+  if (sameKey(key, "DefaultView")) return {nullptr, value, parseInteger(value, "DefaultView")};
+  const struct {
+    const char* key;
+    RecordSetter Module::*setter;
+  } kSetters[] = {{"QRDALENV", &Module::setEnvironment},
+                  {"SystemName", &Module::setSystemName},
+                  {"OtherViewCmd", &Module::setOtherViewCmd},
+                  {"OtherViewMenu", &Module::setOtherViewMenu},
+                  {"T7KProfile", &Module::setEmulatorProfile}};
+  for (const auto& known : kSetters)
+    if (sameKey(key, known.key)) return {known.setter, value, 0};
   throw UsageError("unknown key \"" + key + "\"");
 }
 
 int runSet(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {}, 2, arguments.size());
-  const PiString file(parsed.positional[0].c_str());
-  PiUiKVL record(file);
+  std::vector<Assignment> assignments;
+  for (size_t i = 1; i < parsed.positional.size(); ++i) assignments.push_back(assignment(parsed.positional[i]));
+  const Module& entries = module();
+  Record record(parsed.positional[0]);
+  PiUiKVL* values = record.get();
   // Loading a missing file resets the record, its path included.
-  if (record.load() != 0) record.setFileName(file);
-  for (size_t i = 1; i < parsed.positional.size(); ++i) setValue(record, parsed.positional[i]);
-  const uint32_t result = record.save();
+  if ((values->*entries.load)() != 0) (values->*entries.setFileName)(PiString(parsed.positional[0].c_str()));
+  for (const Assignment& change : assignments) {
+    if (change.setter)
+      (values->*(entries.*change.setter))(PiString(change.value.c_str()));
+    else
+      (values->*entries.setDefaultView)(change.view);
+  }
+  const uint32_t result = (values->*entries.save)();
   Report report(parsed.json);
   report.number("save", result);
-  report.text("meaning", result == 0 ? "saved" : "the platform's error code");
+  report.text("meaning", saveMeaning(result));
   report.print();
   return result == 0 ? 0 : 1;
 }
 
 struct Subcommand {
   const char* name;
-  const char* usage;
+  std::string (*usage)();
   int (*run)(const std::vector<std::string>& arguments);
 };
 
-const Subcommand kSubcommands[] = {
-    {"new", kNewUsage, runNew}, {"show", kShowUsage, runShow}, {"set", kSetUsage, runSet}};
+const Subcommand kSubcommands[] = {{"new", newUsage, runNew}, {"show", showUsage, runShow}, {"set", setUsage, runSet}};
+
+// The subcommand's name, the first argument that is no option, taken out of `arguments`; ""
+// when there is none.
+std::string takeSubcommand(std::vector<std::string>* arguments) {
+  for (auto argument = arguments->begin(); argument != arguments->end(); ++argument) {
+    if (*argument == "--") break;
+    if (argument->compare(0, 2, "--") == 0) continue;
+    std::string name = *argument;
+    arguments->erase(argument);
+    return name;
+  }
+  return std::string();
+}
 
 int runShortcut(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) throw UsageError("missing subcommand: new, show or set");
-  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  const bool help = std::find_if(rest.begin(), rest.end(),
-                                 [](const std::string& a) { return a == "--help" || a == "-h"; }) != rest.end();
+  std::vector<std::string> rest = arguments;
+  const std::string name = takeSubcommand(&rest);
+  if (name.empty()) throw UsageError("missing subcommand: new, show or set");
   for (const Subcommand& subcommand : kSubcommands) {
-    if (arguments[0] != subcommand.name) continue;
-    if (help) {
-      std::fputs(subcommand.usage, stdout);
-      return 0;
-    }
+    if (name != subcommand.name) continue;
     try {
       return subcommand.run(rest);
     } catch (const UsageError& error) {
-      throw UsageError(error.what(), subcommand.usage);
+      throw UsageError(error.what(), subcommand.usage());
     }
   }
-  throw UsageError("unknown subcommand \"" + arguments[0] + "\"");
+  throw UsageError("unknown subcommand \"" + name + "\"");
+}
+
+std::string shortcutUsage(const std::vector<std::string>& arguments) {
+  std::vector<std::string> rest = arguments;
+  const std::string name = takeSubcommand(&rest);
+  for (const Subcommand& subcommand : kSubcommands)
+    if (name == subcommand.name) return subcommand.usage();
+  return usage();
 }
 
 }  // namespace
 
 std::vector<Command> shortcutCommands() {
-  return {{"shortcut", "create, show or change a system shortcut file", kUsage, runShortcut}};
+  return {{"shortcut", "create, show or change a system shortcut file", usage(), runShortcut, shortcutUsage}};
 }
 
 }  // namespace tmqview

@@ -23,7 +23,7 @@ void readAvailable(HANDLE pipe, std::string* text) {
 }  // namespace
 
 // Standard error goes to a file, so that neither stream can fill up while the other is read.
-TmqviewRun runTmqview(const std::string& arguments) {
+TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place) {
   TmqviewRun run;
   TempDir temp;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -32,19 +32,26 @@ TmqviewRun runTmqview(const std::string& arguments) {
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   const std::string errorFile = temp.file("stderr.txt");
   HANDLE errors = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  const std::string readOnlyFile = temp.file("stdout.txt");
+  writeTextFile(readOnlyFile, "");
+  HANDLE readOnly = place.unwritableOutput ? CreateFileA(readOnlyFile.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                                         OPEN_EXISTING, 0, nullptr)
+                                           : INVALID_HANDLE_VALUE;
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
+  startup.hStdOutput = place.unwritableOutput ? readOnly : writeEnd;
   startup.hStdError = errors;
-  std::string commandLine = "\"" + executableFolder() + "\\tmqview.exe\" " + arguments;
+  const std::string folder = place.folder.empty() ? executableFolder() : place.folder;
+  std::string commandLine = "\"" + joinPath(folder, tmqviewFile()) + "\" " + arguments;
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      nullptr, &startup, &process);
+                                      place.folder.empty() ? nullptr : place.folder.c_str(), &startup, &process);
   CloseHandle(writeEnd);
   CloseHandle(errors);
+  if (readOnly != INVALID_HANDLE_VALUE) CloseHandle(readOnly);
   if (started) {
     // Collects the output while waiting, so that a full pipe never stops the program; one that
     // does not end in time is ended here.
@@ -68,6 +75,12 @@ TmqviewRun runTmqview(const std::string& arguments) {
   return run;
 }
 
+TmqviewRun runTmqviewInShell(const std::string& commandTail) { return runTmqview(commandTail); }
+
 const char* consoleLineEnd() { return "\r\n"; }
+
+const char* tmqviewFile() { return "tmqview.exe"; }
+
+const char* tmqviewModuleFile() { return "tmquivw.dll"; }
 
 }  // namespace testsupport

@@ -1,0 +1,97 @@
+// What tmqview does on Linux only: the call a launch made is echoed with each text quoted for sh,
+// and the help names the Linux sources of what the module reads.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/standin_fixture.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tmqview_run.h"
+
+namespace {
+
+// Standard output of `command` run by sh -c.
+std::string shellOutput(const std::string& command) {
+  std::string output;
+  FILE* shell = popen(command.c_str(), "r");
+  if (!shell) return output;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, shell)) > 0;) output.append(chunk, got);
+  pclose(shell);
+  return output;
+}
+
+// Each help names what Linux has: the XDG desktop folder, programs without ".exe".
+TEST(TmqviewPosix, HelpNamesLinuxSources) {
+  std::string all;
+  for (const char* arguments : {"--help", "nvg --help", "other --help", "open --help", "emulator --help",
+                                "emulator-info --help", "shortcut --help", "browse --help"})
+    all += testsupport::runTmqview(arguments).output;
+  EXPECT_NE(testsupport::runTmqview("shortcut new --help").output.find("user-dirs.dirs"), std::string::npos);
+  for (const char* windowsOnly : {".exe", ".dll", "Shell Folders", "HKCU"})
+    EXPECT_EQ(all.find(windowsOnly), std::string::npos) << windowsOnly << " in:\n" << all;
+}
+
+// The module gives 1 for every dialog that chose nothing; tmqview tells apart what it can see.
+TEST(TmqviewPosix, BrowseSaysWhyNothingWasChosen) {
+  const testsupport::TempDir temp;
+  const std::string cancelling = temp.file("cancels/zenity");
+  testsupport::makeFolder(temp.file("cancels"));
+  testsupport::makeFolder(temp.file("empty"));
+  testsupport::writeTextFile(cancelling, "#!/bin/sh\nexit 1\n");
+  ASSERT_EQ(chmod(cancelling.c_str(), 0755), 0);
+  const struct {
+    const char* display;
+    std::string path;
+    const char* reason;
+  } cases[] = {{"", temp.file("cancels"), "no display"},
+               {":1", temp.file("empty"), "no zenity on PATH"},
+               {":1", temp.file("cancels"), "cancelled"}};
+  for (const auto& c : cases) {
+    const testsupport::ScopedEnvironment display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr),
+        path("PATH", c.path);
+    const testsupport::TmqviewRun run = testsupport::runTmqview("browse");
+    EXPECT_EQ(run.exitCode, 1u) << c.reason;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.compare(0, 20, "nothing was chosen: "), 0) << run.errors;
+    EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.reason << ": " << run.errors;
+  }
+}
+
+// Pasted back into a shell, the echoed argument arrives as it was given, whatever shell syntax it
+// holds, and runs nothing.
+class TmqviewShell : public testsupport::StandInTest {};
+
+TEST_F(TmqviewShell, TheEchoedCallPastesBackIntoSh) {
+  const testsupport::ScopedEnvironment program(
+      "TMQ_TEST_TMQVIEW", testsupport::joinPath(testsupport::executableFolder(), "tmqview").c_str());
+  const char* const values[] = {"$HOME",
+                                "`echo ran`",
+                                "$(echo ran) ${HOME}",
+                                "it's",
+                                "say \"hi\"",
+                                "C:\\dir\\",
+                                "back\\\\slash\\n",
+                                "two\nlines\n\n",
+                                "tab\there!",
+                                "'",
+                                "-starts-dash",
+                                "\x01\x7f",
+                                ""};
+  for (const std::string value : values) {
+    const testsupport::ScopedEnvironment given("TMQ_TEST_VALUE", value.c_str());
+    const std::string output = shellOutput("exec \"$TMQ_TEST_TMQVIEW\" nvg -- \"$TMQ_TEST_VALUE\"");
+    const std::string prefix = "asked: startNvg(", suffix = ", 1)\n";
+    const size_t start = output.find(prefix);
+    const size_t end = output.find(suffix, start);
+    ASSERT_TRUE(start == 0 && end != std::string::npos) << output;
+    const std::string echoed = output.substr(prefix.size(), end - prefix.size());
+    EXPECT_EQ(echoed.find('\n'), std::string::npos) << "the call stays one line: " << echoed;
+    EXPECT_EQ(shellOutput("printf '%s' " + echoed), value) << "echoed as " << echoed;
+  }
+}
+
+}  // namespace

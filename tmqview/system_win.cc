@@ -1,0 +1,77 @@
+#include "tmqview/system.h"
+
+#include "platform/windows_support.h"
+// After windows.h, which it needs.
+#include <commdlg.h>
+
+#include <cstdio>
+
+#include "tmqview/report.h"
+
+namespace tmqview {
+
+const char kModuleFile[] = "tmquivw.dll";
+const char kNavigatorProgram[] = "tmqunnav.exe";
+const char kSessionProgram[] = "lumsess.exe";
+const char kFilterExample[] = "Programs|*.exe|All files|*.*";
+const char kDesktopSource[] = "the \"Shell Folders\" value \"Desktop\"";
+
+namespace {
+
+HMODULE loadedModule() {
+  // Loaded once for the process, never freed: the entries stay valid until it ends.
+  static const HMODULE module = LoadLibraryA(kModuleFile);
+  static const DWORD loadError = module ? 0 : GetLastError();
+  if (!module) throw ModuleUnavailable(std::string("cannot load ") + kModuleFile + ": " + errorText(loadError));
+  return module;
+}
+
+}  // namespace
+
+void* moduleEntry(int ordinal, const char* name) {
+  const FARPROC entry = GetProcAddress(loadedModule(), MAKEINTRESOURCEA(ordinal));
+  if (!entry)
+    throw ModuleUnavailable(std::string(kModuleFile) + " has no entry @" + std::to_string(ordinal) + " (" + name +
+                            "): " + errorText(GetLastError()));
+  return reinterpret_cast<void*>(entry);
+}
+
+std::string moduleFolder() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(loadedModule(), path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  std::string folder(path, length);
+  const size_t separator = folder.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : folder.substr(0, separator);
+}
+
+std::string whyNothingWasChosen() {
+  const DWORD error = CommDlgExtendedError();
+  if (error == 0) return "the dialog was cancelled or closed";
+  char text[64];
+  std::snprintf(text, sizeof text, "the dialog failed (common dialog error 0x%04lx)",
+                static_cast<unsigned long>(error));
+  return text;
+}
+
+std::string shellQuoted(const std::string& text) { return windowsQuoted(text); }
+
+void constructRecord(void* constructor, void* record, const PiString& path) {
+  reinterpret_cast<void(__attribute__((thiscall))*)(void*, const PiString*)>(constructor)(record, &path);
+}
+
+void destroyRecord(void* destructor, void* record) {
+  reinterpret_cast<void(__attribute__((thiscall))*)(void*)>(destructor)(record);
+}
+
+std::string errorText(uint32_t code) {
+  char text[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
+}  // namespace tmqview
