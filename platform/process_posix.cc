@@ -147,6 +147,8 @@ uint32_t shellResult(uint32_t error) {
 
 uint32_t shellExecute(const char* file, const char* parameters, const char* directory, int32_t /*showCommand*/) {
   if (file == nullptr) return kShellFileNotFound;
+  // The Windows shell takes an empty file for one it cannot run.
+  if (*file == '\0') return kShellBadFormat;
   std::string workingDirectory = directory != nullptr ? directory : "";
   // The program starts in the working directory, so what is found there must be named from the
   // caller's own: a relative working directory is made absolute first.

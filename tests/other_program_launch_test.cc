@@ -141,6 +141,16 @@ TEST_F(OtherProgramLaunch, ATraceLineIsWrittenInFullWhenTheShellRefuses) {
   expectOnlyLaunchesBeforeSentinel(0);
 }
 
+TEST_F(OtherProgramLaunch, AnEmptyProgramIsTheShellsBadFormat) {
+  for (const char* commandLine : {" tmqprobe.exe", "", static_cast<const char*>(nullptr), "\"\" -x"}) {
+    SCOPED_TRACE(commandLine ? commandLine : "(null)");
+    EXPECT_EQ(startOther(commandLine, "SYS1", 1), 0);
+    EXPECT_EQ(lastTraceLine()[0], "");
+    EXPECT_EQ(lastTraceLine()[4], "11");
+  }
+  expectOnlyLaunchesBeforeSentinel(0);
+}
+
 TEST_F(OtherProgramLaunch, ANameThatWouldNotStayOnePlainArgumentIsNeverPutInForTheMarker) {
   for (const char* name : {"A\"B", "A&B", "A|B", "A<B", "A>B", "A^B", "A\rB", "A\nB", "SYS1 /admin", "A\tB",
                            "%USERNAME%_%PATHEXT%", "A%[Ss]B"}) {

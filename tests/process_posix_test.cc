@@ -252,7 +252,7 @@ TEST_F(ProcessPosix, ShellGivesTheShellsNumbersForWhatItCannotStart) {
       {"afolder", folder_, 5},         // a folder is no program
       {"notes.txt", folder_, 31},      // a document, and no xdg-open to hand it to
       {"garbage", folder_, 11},        // executable, but no program format
-      {"", folder_, 2},
+      {"", folder_, 11},               // an empty file, as the Windows shell takes it
       {overLong, folder_, 2},
   };
   for (const Case& c : cases)
