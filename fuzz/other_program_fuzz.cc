@@ -2,7 +2,9 @@
 // as the command line names it (an unquoted one never holds a blank, a quoted one is exactly the
 // quoted text), the parameters as they follow it with only their first marker replaced by the
 // name, and nothing started when the parameters hold the marker and the name holds a character
-// that would not stay one plain argument there.
+// that would not stay one plain argument there, or begins with - or / where the marker begins an
+// argument of the started program's own (worked out here by a scan of the Windows splitting
+// rules, apart from the module's use of the platform's split).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
@@ -17,6 +19,42 @@ const std::string kMarker = "%[Ss]";
 
 bool mayNotStandForTheMarker(const std::string& name) {
   return name.find_first_of(std::string(" \t\r\n%\"&|<>^")) != std::string::npos;
+}
+
+// Whether a character added behind `text` would be the first of its argument, when the program
+// splits `text` as the parameters behind its name: blanks and TABs outside double quotes end an
+// argument; 2n backslashes before a double quote give n of them and the quote opens or closes a
+// quoted part, 2n+1 give n and a literal quote; inside a quoted part, two double quotes give a
+// literal one and close it.
+bool nextCharacterBeginsAnArgument(const std::string& text) {
+  bool quoted = false;
+  bool argumentHasText = false;
+  for (std::string::size_type i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c == ' ' || c == '\t') && !quoted) {
+      argumentHasText = false;
+    } else if (c == '\\') {
+      std::string::size_type backslashes = 0;
+      for (; i < text.size() && text[i] == '\\'; ++i) ++backslashes;
+      const bool beforeQuote = i < text.size() && text[i] == '"';
+      if (!beforeQuote || backslashes >= 2) argumentHasText = true;
+      if (beforeQuote && backslashes % 2 == 1)
+        argumentHasText = true;  // the literal quote, taken with the backslashes
+      else
+        --i;  // what follows the backslashes is looked at on its own
+    } else if (c == '"') {
+      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+        argumentHasText = true;
+        quoted = false;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else {
+      argumentHasText = true;
+    }
+  }
+  return !argumentHasText;
 }
 
 void requireWholeText(const PiString& value) {
@@ -60,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string::size_type marker = original.find(kMarker);
-  const bool refused = marker != std::string::npos && mayNotStandForTheMarker(name);
+  const bool looksLikeAnOption = !name.empty() && (name[0] == '-' || name[0] == '/');
+  const bool refused =
+      marker != std::string::npos && (mayNotStandForTheMarker(name) ||
+                                      (looksLikeAnOption && nextCharacterBeginsAnArgument(original.substr(0, marker))));
   FUZZ_REQUIRE(command.refused == refused);
   const std::string expected = marker == std::string::npos || refused
                                    ? original

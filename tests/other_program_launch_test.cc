@@ -164,6 +164,45 @@ TEST_F(OtherProgramLaunch, ANameThatWouldNotStayOnePlainArgumentIsNeverPutInForT
   expectOnlyLaunchesBeforeSentinel(0);
 }
 
+// A name that begins with - or / is refused where it would begin an argument of the program's
+// own, which the program would take for an option, and stays where it only ends one.
+TEST_F(OtherProgramLaunch, ANameThatLooksLikeAnOptionMayNotBeginAnArgument) {
+  const SplitCase refused[] = {
+      {"tmqprobe.exe %[Ss]", "-oProxyCommand=x", "tmqprobe.exe", "%[Ss]"},
+      {"tmqprobe.exe -x %[Ss]", "/evil", "tmqprobe.exe", "-x %[Ss]"},
+      {"tmqprobe.exe -x\t%[Ss]", "-a", "tmqprobe.exe", "-x %[Ss]"},
+      {"tmqprobe.exe  %[Ss]", "-a", "tmqprobe.exe", " %[Ss]"},
+      {"tmqprobe.exe \"%[Ss]\"", "-a", "tmqprobe.exe", "\"%[Ss]\""},
+      {"tmqprobe.exe \"\"%[Ss]", "/a", "tmqprobe.exe", "\"\"%[Ss]"},
+  };
+  for (const SplitCase& c : refused) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(startOther(c.commandLine, c.systemName, 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_EQ(trace[0], c.program);
+    EXPECT_EQ(trace[1], c.parameters) << "parameters as before the replacement";
+    EXPECT_EQ(trace[4], "5") << "traced as refused";
+  }
+  expectOnlyLaunchesBeforeSentinel(0);
+
+  const SplitCase started[] = {
+      {"tmqprobe.exe /system=%[Ss]", "-a", "tmqprobe.exe", "/system=-a"},
+      {"tmqprobe.exe x%[Ss]", "/a", "tmqprobe.exe", "x/a"},
+      {"tmqprobe.exe \"a %[Ss]\"", "-a", "tmqprobe.exe", "\"a -a\""},
+      {"tmqprobe.exe \\\"%[Ss]", "-a", "tmqprobe.exe", "\\\"-a"},
+      {"tmqprobe.exe %[Ss]", "a-", "tmqprobe.exe", "a-"},
+  };
+  size_t launched = 1;
+  for (const SplitCase& c : started) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(startOther(c.commandLine, c.systemName, 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_EQ(trace[1], c.parameters);
+    EXPECT_GT(std::stoul(trace[4]), 32u);
+    EXPECT_EQ(waitForLaunches(++launched).size(), launched);
+  }
+}
+
 TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRefused) {
   // A real program at exactly 259 characters is started; one character more is refused, and so
   // are lengths at which the shell overruns its own buffers.
