@@ -9,8 +9,8 @@ namespace tmquivw {
 
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name,
                          char separator) {
-  if (!isPlainFileName(systemName)) return false;
-  std::string composed = std::string(directory ? directory : "") + separator + systemName;
+  if (directory == nullptr || *directory == '\0' || !isPlainFileName(systemName)) return false;
+  std::string composed = std::string(directory) + separator + systemName;
   if (number >= 2) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, " (%u)", number);
@@ -20,12 +20,6 @@ bool numberedProfileName(const char* directory, const char* systemName, unsigned
   if (composed.size() + 1 > kProfilePathSize) return false;
   *name = composed;
   return true;
-}
-
-bool canNameSystemProfiles(const char* directory, const char* systemName, char separator) {
-  std::string firstName;
-  return directory != nullptr && *directory != '\0' &&
-         numberedProfileName(directory, systemName, 1, &firstName, separator);
 }
 
 }  // namespace tmquivw

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/file_name.h"
 #include "emulator/emulator_discovery.h"
 #include "suite/message_module.h"
 #include "suite/emulator_product.h"
@@ -61,7 +60,7 @@ NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* 
 }
 
 int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName) {
-  if (!profilePath || !isPlainFileName(systemName)) return 0;
+  if (!profilePath) return 0;
   for (unsigned number = 1; number <= kLastCopyNumber; ++number) {
     std::string name;
     if (!numberedProfileName(directory, systemName, number, &name, platform::kPathSeparator)) return 0;

@@ -36,7 +36,8 @@ NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* 
 // first free numbered name (1 to 999) of the system in `directory`, sets the copy's host name and
 // puts its path into `profilePath`; 1. Never replaces a file: a name taken meanwhile moves on to
 // the next number. Gives 0, with `profilePath` as it was and nothing written, when no name is
-// free, a name would not fit, the copy fails, or the system name is not usable.
+// free, none can be made (numberedProfileName: no folder, a system name that is no plain file
+// name, or a name too long), or the copy fails.
 int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName);
 
 // 1 when `profilePath` names a file that opens for reading. Otherwise shows the missing-profile

@@ -1,8 +1,8 @@
 // The system's own workstation-profile names, for an arbitrary system name and profile folder,
-// against the rules stated on their own (fuzz/path_rules.h): the folder can name profiles
-// exactly when the system name is one plain file name, the folder is given and the first name
-// fits a path (otherwise the launch gives up after its first trace line); every numbered name
-// made lies directly in the folder and fits a path, and one not made leaves the output alone.
+// against the rules stated on their own (fuzz/path_rules.h): a numbered name is made exactly
+// when the system name is one plain file name, the folder is given and the name fits a path
+// (otherwise the launch names no new profile); every name made lies directly in the folder and
+// fits a path, and one not made leaves the output alone.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -35,24 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto fitsAPath = [&](unsigned number) {
     return given.size() + 1 + expectedLeaf(systemName, number).size() + 1 <= 260;
   };
-  const bool usable = tmquivw::canNameSystemProfiles(folderArgument, systemName.c_str(), separator);
-  FUZZ_REQUIRE(usable == (plain && !given.empty() && fitsAPath(1)));
-
   // The bounds of both loops that take these names (new profiles up to 99, copies up to 999).
   for (unsigned number : {1u, 2u, 9u, 10u, 99u, 100u, 999u, anyNumber}) {
     std::string name = kUntouched;
     const bool made = tmquivw::numberedProfileName(folderArgument, systemName.c_str(), number, &name, separator);
-    FUZZ_REQUIRE(made == (plain && fitsAPath(number)));
+    FUZZ_REQUIRE(made == (plain && !given.empty() && fitsAPath(number)));
     if (!made) {
       FUZZ_REQUIRE(name == kUntouched);
       continue;
     }
     FUZZ_REQUIRE(name.size() + 1 <= 260);
-    if (given.empty()) {
-      // Never used by the launch (it gives up first), but still one part after the separator.
-      FUZZ_REQUIRE(name == separator + expectedLeaf(systemName, number));
-      continue;
-    }
     // Joined with the separator even after one: a doubled separator still names the same folder.
     fuzz::requireDirectlyInFolder(given + separator, separator, name, expectedLeaf(systemName, number));
   }

@@ -447,19 +447,81 @@ TEST_F(EmulatorSessionLaunch, TraceLineOnePrintsNullForAbsentTexts) {
   EXPECT_EQ(trace[1], (std::vector<std::string>{"tmquivw", " startLmrTerm :  sys:", "SYS1", "  prf:", "C:\\a.ws"}));
 }
 
-TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameEndsTheSystemsOwnProfile) {
-  for (const char* name : {static_cast<const char*>(nullptr), "", ".", "..", "A\\B", "A/B", "C:X", "A\nB", "A\tB",
-                           "A\x7f", "A*B", "nul .x", "COM1", "con"}) {
-    SCOPED_TRACE(name ? name : "(null)");
-    testsupport::removeFile(traceFile());
-    testsupport::removeFile(callLog());
-    EXPECT_EQ(startLmrTerm(name, nullptr, 1), 0);
-    EXPECT_EQ(emulatorTraceLines().size(), 1u) << "trace line 1 only";
-    EXPECT_TRUE(calls("tmqad1").empty()) << "no administration object";
-    EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
+// The system name becomes a file name only where a new profile is named: a copy of the template
+// or a profile written anew under a numbered name.
+TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameNamesNoNewProfile) {
+  testsupport::makeFolder(joinPath(suiteEmulatorFolder(), "PRIVATE"));
+  for (const bool templateOpens : {false, true}) {
+    SCOPED_TRACE(templateOpens ? "template copy" : "written anew");
+    if (templateOpens) writeTextFile(privateDefaultProfile(), kTemplate);
+    for (const char* name :
+         {"", ".", "..", "A\\B", "A/B", "C:X", "fe80::1", "A\nB", "A\tB", "A\x7f", "A*B", "nul .x", "COM1", "con"}) {
+      SCOPED_TRACE(name);
+      testsupport::removeFile(traceFile());
+      testsupport::removeFile(callLog());
+      EXPECT_EQ(startLmrTerm(name, nullptr, 1), 0);
+      EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+      EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+      EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
+    }
   }
+  // Without a name there is nothing to look up.
+  testsupport::removeFile(traceFile());
+  testsupport::removeFile(callLog());
+  EXPECT_EQ(startLmrTerm(nullptr, nullptr, 1), 0);
+  EXPECT_EQ(emulatorTraceLines().size(), 1u);
+  EXPECT_TRUE(calls("tmqad1").empty()) << "no administration object";
   expectNothingStarted();
   EXPECT_EQ(testsupport::folderEntries(profileFolder()), std::vector<std::string>{}) << "a profile was written";
+}
+
+// A host name such as an IPv6 address cannot be a file name, and the profile folder only names
+// new profiles: a recorded profile that exists is started whatever they are.
+TEST_F(EmulatorSessionLaunch, ARecordedProfileIsStartedWhateverTheSystemNameAndTheProfileFolder) {
+  const std::string tooLong = temp().file(std::string(260 - temp().path().size() - 1 - 8, 'f'));
+  const std::string mine = profilePath("mine.ws");
+  writeTextFile(mine, kOwnProfile);
+  struct Case {
+    const char* systemName;
+    std::string folder;
+  } cases[] = {
+      {"fe80::1", profileFolder()},
+      {"A\\B", profileFolder()},
+      {"A*B", profileFolder()},
+      {"con", profileFolder()},
+      {"..", profileFolder()},
+      {"SYS1", ""},
+      {"SYS1", tooLong},
+      {"fe80::1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.systemName) + " in \"" + c.folder + "\"");
+    setAdmin("Defaults", "ProfileDirectory", c.folder.c_str());
+    setAdmin("Profiles", c.systemName, mine.c_str());
+    testsupport::removeFile(traceFile());
+    testsupport::removeFile(callLog());
+    testsupport::removeFile(launchLog());
+    EXPECT_EQ(startLmrTerm(c.systemName, nullptr, 1), 0);
+    const auto sessions = waitForSessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].arguments.back(), mine);
+    const auto trace = emulatorTraceLines();
+    ASSERT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace[1][2], mine);
+    EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 21, 22}));
+  }
+  EXPECT_EQ(readTextFile(mine), kOwnProfile);
+  // One that has gone is written anew where it was recorded, with the name as its host.
+  const std::string gone = profilePath("gone.ws");
+  setAdmin("Defaults", "ProfileDirectory", "");
+  setAdmin("Profiles", "fe80::1", gone.c_str());
+  testsupport::removeFile(launchLog());
+  startLmrTerm("fe80::1", nullptr, 1);
+  const auto sessions = waitForSessions(1);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].arguments.back(), gone);
+  EXPECT_EQ(sessions[0].hostName, "fe80::1");
+  EXPECT_EQ(testsupport::folderEntries(profileFolder()), (std::vector<std::string>{"gone.ws", "mine.ws"}));
 }
 
 TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherWayIn) {
@@ -557,17 +619,21 @@ TEST_F(EmulatorSessionLaunch, ACommandLineOverThePlatformsLimitStartsNothing) {
   EXPECT_EQ(launches.size(), 1u) << "only the fitting launch was started";
 }
 
-TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderEndsTheSystemsOwnProfileAfterTraceLineOne) {
+TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderNamesNoNewProfile) {
   const std::string tooLong = temp().file(std::string(260 - temp().path().size() - 1 - 8, 'f'));
   ASSERT_EQ(joinPath(tooLong, "SYS1.ws").size(), 260u);
-  for (const std::string& folder : {std::string(), tooLong}) {
-    SCOPED_TRACE(folder.size());
-    setAdmin("Defaults", "ProfileDirectory", folder.c_str());
-    testsupport::removeFile(traceFile());
-    testsupport::removeFile(callLog());
-    EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
-    EXPECT_EQ(emulatorTraceLines().size(), 1u);
-    EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+  testsupport::makeFolder(joinPath(suiteEmulatorFolder(), "PRIVATE"));
+  for (const bool templateOpens : {false, true}) {
+    if (templateOpens) writeTextFile(privateDefaultProfile(), kTemplate);
+    for (const std::string& folder : {std::string(), tooLong}) {
+      SCOPED_TRACE(std::to_string(folder.size()) + (templateOpens ? ", template copy" : ", written anew"));
+      setAdmin("Defaults", "ProfileDirectory", folder.c_str());
+      testsupport::removeFile(traceFile());
+      testsupport::removeFile(callLog());
+      EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
+      EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+      EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+    }
   }
   const std::string atTheRoot = joinPath("", "SYS1.ws");
   EXPECT_FALSE(testsupport::fileExists(atTheRoot)) << "a profile was written at the root";

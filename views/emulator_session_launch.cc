@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "common/file_name.h"
 #include "common/pi_string.h"
 #include "emulator/emulator_discovery.h"
 #include "emulator/workstation_profile.h"
@@ -107,8 +106,9 @@ ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirecto
 }
 
 // A recorded profile that has gone is written anew where it was recorded, marked before the
-// check.
+// check. A name holding a line break would add lines of its own to the profile.
 ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* systemName) {
+  if (std::strpbrk(systemName, "\r\n") != nullptr) return ProfileChoice::kGiveUp;
   tmquivw::writeWorkstationProfile(profilePath, systemName);
   // Not looked at: the check that follows finds a profile that could not be written.
   platform::writeProfileString(emulator::kCommunicationSection, emulator::kForceConfigPanelKey, "YES", profilePath);
@@ -146,7 +146,6 @@ std::optional<std::string> prepareSystemProfile(const char* systemName, const st
   char profileDirectory[kProfilePathSize] = {};
   tmqGetProfileDirectory(&reserved, profileDirectory);
   if (!terminatedPath(profilePath) || !terminatedPath(profileDirectory)) return std::nullopt;
-  if (!tmquivw::canNameSystemProfiles(profileDirectory, systemName, platform::kPathSeparator)) return std::nullopt;
 
   const bool templateIsDefaultFile = profileType == kDefaultProfileIsTemplate;
   if (!templateIsDefaultFile && !putPath(profilePath, privateDefaultProfile(emulatorDirectory))) return std::nullopt;
@@ -230,7 +229,8 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   if (profile && *profile) {
     profileArgument = callerProfileArgument(profile);
   } else {
-    if (!isPlainFileName(systemName)) return 0;
+    // Without a name there is no profile to look up.
+    if (!systemName) return 0;
     profileArgument = prepareSystemProfile(systemName, directory);
   }
   if (!profileArgument) return 0;
