@@ -1,6 +1,8 @@
 // The administration-library stand-in through its own import library: its store, its built-in
 // defaults and its call log.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,35 @@ TEST_F(AdminStandIn, RecordsAProfilePerSystemInItsStore) {
   EXPECT_EQ(testsupport::readLines(temp_.file("calls.log")),
             (std::vector<std::string>{"tmqad1\t10", "tmqad1\t20\tSYS1\t", "tmqad1\t21\tSYS1\tC:\\P\\SYS1.ws",
                                       "tmqad1\t20\tSYS1\tC:\\P\\SYS1.ws", "tmqad1\t20\tSYS2\t", "tmqad1\t22"}));
+}
+
+// Names whose text an INI key cannot hold as it is: each keeps a record of its own, and none
+// finds another's, the plain names beside them included.
+TEST_F(AdminStandIn, KeepsARecordForAnyName) {
+  ScopedEnvironment store("TMQAD1_INI", temp_.file("tmqad1.ini"));
+  const std::vector<std::string> names = {"A=B",      "[Q]",   "A]B",    ";A",   "#A",    "A;B",    " A",  "A ",
+                                          "\tA",      "A\t",   "A\r\nB", "A\nB", "\"A\"", "50%",    "%41", "A%3DB",
+                                          "\xe4\xb9", "A\x7f", "A",      "a b",  " ",     "fe80::1"};
+  SystemProfileRecord record;
+  for (size_t i = 0; i < names.size(); ++i) record.setProfile(names[i].c_str(), ("P" + std::to_string(i)).c_str());
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(names[i]));
+    PiString profile;
+    record.getProfile(names[i].c_str(), profile);
+    EXPECT_EQ(std::string(profile.text()), "P" + std::to_string(i));
+  }
+  // A record written under the name itself before keys were escaped is still found.
+  const std::string oldStore = temp_.file("old.ini");
+  testsupport::writeTextFile(oldStore, "[Profiles]\r\n50%=C:\\old.ws\r\nSYS1=C:\\sys1.ws\r\n");
+  ScopedEnvironment old("TMQAD1_INI", oldStore);
+  SystemProfileRecord oldRecord;
+  const std::pair<const char*, const char*> oldRecords[] = {{"50%", "C:\\old.ws"}, {"SYS1", "C:\\sys1.ws"}};
+  for (const auto& [name, path] : oldRecords) {
+    SCOPED_TRACE(name);
+    PiString profile;
+    oldRecord.getProfile(name, profile);
+    EXPECT_EQ(std::string(profile.text()), path);
+  }
 }
 
 TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {

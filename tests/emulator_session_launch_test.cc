@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "module/tmquivw.h"
+#include "suite/tmqad1.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/helper_program.h"
 #include "tests/support/open_handles.h"
@@ -522,6 +523,29 @@ TEST_F(EmulatorSessionLaunch, ARecordedProfileIsStartedWhateverTheSystemNameAndT
   EXPECT_EQ(sessions[0].arguments.back(), gone);
   EXPECT_EQ(sessions[0].hostName, "fe80::1");
   EXPECT_EQ(testsupport::folderEntries(profileFolder()), (std::vector<std::string>{"gone.ws", "mine.ws"}));
+}
+
+// Names that an INI key cannot hold as they are: the administration library's store keeps their
+// records all the same, so the first profile made is the one started after.
+TEST_F(EmulatorSessionLaunch, ASystemNameTheStoreMustEscapeKeepsItsFirstProfile) {
+  for (const std::string name : {"A=B", "[Q]", "A;B"}) {
+    SCOPED_TRACE(name);
+    testsupport::removeFile(launchLog());
+    for (int launch = 0; launch < 3; ++launch) EXPECT_EQ(startLmrTerm(name.c_str(), nullptr, 1), 0);
+    const auto sessions = waitForSessions(3);
+    ASSERT_EQ(sessions.size(), 3u);
+    for (const auto& session : sessions) EXPECT_EQ(session.arguments.back(), profilePath(name + ".ws"));
+  }
+  EXPECT_EQ(testsupport::folderEntries(profileFolder()), (std::vector<std::string>{"A;B.ws", "A=B.ws", "[Q].ws"}));
+  // A recorded profile that has gone is not written anew for a name that would break its lines.
+  const std::string gone = profilePath("gone.ws");
+  SystemProfileRecord().setProfile("A\nB", gone.c_str());
+  testsupport::removeFile(traceFile());
+  testsupport::removeFile(launchLog());
+  EXPECT_EQ(startLmrTerm("A\nB", nullptr, 1), 0);
+  EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+  EXPECT_FALSE(testsupport::fileExists(gone));
+  expectNothingStarted();
 }
 
 TEST_F(EmulatorSessionLaunch, NoEmulatorDirectoryStartsNothingOnEitherWayIn) {

@@ -6,9 +6,12 @@
 //   [Defaults] ProfileFile       the default profile file (@27); none when missing
 //   [Defaults] ProfileDirectory  the folder of new profiles (@23); when missing, the folder
 //                                "Profiles" beside this library, created when it is missing
-//   [Profiles] SYSTEM=PATH       the profile recorded for each system: @20 reads it, @21 writes it
+//   [Profiles] SYSTEM=PATH       the profile recorded for each system: @20 reads it, @21 writes it;
+//                                SYSTEM is the name with what an INI key cannot hold escaped
+//                                (storeKey below), so any name keeps a record of its own
 // Every call, the class's members included, goes to the call log named by TMQ_CALL_LOG
 // (standin_support.h), with what it was given and what it gave.
+#include <cstring>
 #include <string>
 
 #include "suite/tmqad1.h"
@@ -24,6 +27,42 @@ std::string ownFolder() { return standin::folderOfModuleContaining(reinterpret_c
 std::string storeFile() {
   const std::string named = standin::environmentValue("TMQAD1_INI");
   return named.empty() ? standin::pathIn(ownFolder(), "tmqad1.ini") : named;
+}
+
+// Whether byte `c` at `position` of a name of `length` bytes could not stand in an INI key as it
+// is: it would end the key ('='), make the line a section or a comment ('[' ']' ';' '#'), break
+// the line (the control characters), be dropped by a read (blanks and TABs at either end, one
+// pair of quotes), or change with the code page (bytes of 0x80 and above).
+bool breaksAKey(unsigned char c, size_t position, size_t length) {
+  const bool atAnEnd = position == 0 || position + 1 == length;
+  return c < 0x20 || c >= 0x7f || std::strchr("=[];#\"", c) != nullptr || (atAnEnd && c == ' ');
+}
+
+// The store's key for a system name: each byte that breaksAKey, and '%' itself, written as '%'
+// and two upper-case hexadecimal digits. A name that needs none of it is its own key, as it was
+// recorded before the escaping.
+std::string storeKey(const std::string& name) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string key;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '%' || breaksAKey(c, i, name.size())) {
+      key += '%';
+      key += kDigits[c >> 4];
+      key += kDigits[c & 0xf];
+    } else {
+      key += name[i];
+    }
+  }
+  return key;
+}
+
+// Whether a record written under `name` itself, before keys were escaped, may be looked up by
+// it: a read drops blanks and TABs around a key, so a name with them at either end would find
+// another system's record.
+bool mayHaveAnUnescapedRecord(const std::string& name) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  return !name.empty() && !isBlank(name.front()) && !isBlank(name.back());
 }
 
 // Copies `text` with its terminator into a 260-byte buffer when it fits; false otherwise.
@@ -49,14 +88,17 @@ SystemProfileRecord::~SystemProfileRecord() {
 
 int32_t SystemProfileRecord::getProfile(const char* systemName, PiString& profile) {
   std::string recorded;
-  if (systemName && standin::readKey(state_->store, "Profiles", systemName, &recorded)) profile = PiString(recorded);
+  if (systemName &&
+      (standin::readKey(state_->store, "Profiles", storeKey(systemName).c_str(), &recorded) ||
+       (mayHaveAnUnescapedRecord(systemName) && standin::readKey(state_->store, "Profiles", systemName, &recorded))))
+    profile = PiString(recorded);
   standin::logCall(kLibrary, 20, {standin::field(systemName), standin::field(profile.text())});
   return 0;
 }
 
 int32_t SystemProfileRecord::setProfile(const char* systemName, const char* profilePath) {
-  const bool written =
-      systemName && profilePath && standin::writeKey(state_->store, "Profiles", systemName, profilePath);
+  const bool written = systemName && profilePath &&
+                       standin::writeKey(state_->store, "Profiles", storeKey(systemName).c_str(), profilePath);
   standin::logCall(kLibrary, 21, {standin::field(systemName), standin::field(profilePath)});
   return written ? 0 : 1;
 }
