@@ -44,15 +44,19 @@ int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 // " /HV" is appended when core setting 17 reads 0 (to a given profile only when it holds no
 // "/HV"). The trace lines: " startLmrTerm :  sys:" / "  prf:", " startLmrTerm :  prf:" /
 // "  file:" (the system's own profile only) and " startLmrTerm :  cmd:". A
-// system name that is empty, "." or "..", holds one of < > : " / \ | ? * or a control
-// character, or is a device name prepares nothing; a given profile holding a double quote, or no
+// recorded profile that exists is started whatever the system name; a system name that is
+// empty, "." or "..", holds one of < > : " / \ | ? * or a control character, or is a device name
+// names no new profile (no copy, no numbered one), and neither does an empty or too-long profile
+// folder; a null system name without a profile, a given profile holding a double quote, or no
 // emulator directory, starts nothing. Always 0; the outcome shows in the trace lines.
 int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept;
 
 // @20: starts the program of a command line for a host system. The command line is cut at its
 // first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
-// by the system name. A system name holding a double quote, & | < > ^, CR or LF is never put in
-// for the marker: such a launch is refused (traced with the result 5). Always 0.
+// by the system name. A system name holding a blank, TAB, %, a double quote, & | < > ^, CR or LF
+// is never put in for the marker, nor one beginning with - or / where the marker begins an
+// argument, which the program would take for an option: such a launch is refused (traced with
+// the result 5). An empty program is traced with the shell's 11. Always 0.
 int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
 
 // @23: puts a new system shortcut file for a host system on the current user's desktop (the
