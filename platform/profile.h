@@ -41,9 +41,13 @@ struct ProfileRead {
   uint32_t copied;
 };
 
-// Reads several keys of one section, each with the result that readProfileString gives for it.
-// On Windows one private-profile read per key; on POSIX one open and one read of the file.
-void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file);
+// Reads several keys of one section, each with the result that readProfileString gives for it,
+// and tells whether a file was there to read: 0 when one was (or a FIFO or device, which reads as
+// an empty file), else the Windows number of why not, the reads then giving their fallbacks:
+// kErrorFileNotFound or kErrorPathNotFound when nothing stands at the path, kErrorAccessDenied
+// for a folder or a file that may not be read. On Windows an existence test, an open and one
+// private-profile read per key; on POSIX one open, one fstat and the reads of the bytes needed.
+uint32_t readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file);
 
 struct ProfileWrite {
   const char* key;

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +20,25 @@
 #include "platform/errors.h"
 #include "platform/limits.h"
 #include "platform/posix_support.h"
+#include "platform/utf16_text.h"
 
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16ByteOrderMark = "\xFF\xFE";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr const char* kTemporaryPurpose = "ini";
+
+// The reads' buffer: a file of at most this size is read in one piece, and a write of it is
+// composed in memory. A longer line is read by its first kLongestLine bytes.
+constexpr size_t kChunkSize = 256 * 1024;
+constexpr size_t kLongestLine = kChunkSize / 2;
+// The most that a write holds in memory of a larger file: the lines of the section it changes.
+constexpr uint64_t kLargestSection = 64 * 1024 * 1024;
+// A UTF-16 file is converted whole, on reading and on writing.
+constexpr uint64_t kLargestWideFile = 8 * 1024 * 1024;
 
 // The blanks that the Windows operations trim around names and values: the ASCII white space and
 // Ctrl-Z, the DOS end-of-file mark.
@@ -41,6 +56,9 @@ std::string_view trimBack(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trimBack(trimFront(text)); }
 
+// A name or value ends at a NUL byte, as the Windows operations keep them as C strings.
+std::string_view beforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -51,72 +69,119 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// One line of an INI file, as the Windows operations read it. A line ends in CR LF, LF or a lone
-// CR; its bytes run from `begin` to `next`, its end included.
+// Finds line ends in `text` from left to right in time linear in its size: the next LF and the
+// next CR are each searched for once and kept until a line passes them, so a file of lone CRs
+// is not searched to its end for a LF on every line.
+class LineEnds {
+ public:
+  // Where the line from `begin` ends, its line end (CR LF, LF or a lone CR) included; npos when
+  // no line end follows `begin`, or when a CR at the very end may be the first half of a CR LF
+  // and `final` says that more text may follow. `begin` never moves back.
+  size_t after(size_t begin, bool final) {
+    const size_t linefeed = linefeed_.next(text_, begin);
+    const size_t carriageReturn = carriageReturn_.next(text_, begin);
+    if (carriageReturn < linefeed) {
+      if (carriageReturn + 1 < text_.size()) return carriageReturn + (linefeed == carriageReturn + 1 ? 2 : 1);
+      return final ? carriageReturn + 1 : std::string_view::npos;
+    }
+    return linefeed == std::string_view::npos ? linefeed : linefeed + 1;
+  }
+
+  // The text grown at its end, or moved `shift` bytes to the front (the positions asked for
+  // next are moved with it).
+  void reset(std::string_view text, size_t shift) {
+    text_ = text;
+    linefeed_.shift(shift);
+    carriageReturn_.shift(shift);
+  }
+
+ private:
+  // The first `byte` at or after the positions asked for: `found` once found, else npos with the
+  // text searched up to `searchedTo`.
+  struct Search {
+    char byte;
+    size_t found = std::string_view::npos;
+    size_t searchedTo = 0;
+
+    size_t next(std::string_view text, size_t begin) {
+      if (found != std::string_view::npos && found >= begin) return found;
+      const size_t from = found == std::string_view::npos ? std::max(begin, searchedTo) : begin;
+      found = std::string_view::npos;
+      searchedTo = text.size();
+      if (from >= text.size()) return found;
+      const void* at = std::memchr(text.data() + from, byte, text.size() - from);
+      if (at != nullptr) found = static_cast<size_t>(static_cast<const char*>(at) - text.data());
+      return found;
+    }
+    void shift(size_t by) {
+      if (found != std::string_view::npos) found = found >= by ? found - by : std::string_view::npos;
+      searchedTo = searchedTo >= by ? searchedTo - by : 0;
+    }
+  };
+
+  std::string_view text_;
+  Search linefeed_{'\n'};
+  Search carriageReturn_{'\r'};
+};
+
+// One line of an INI file, as the Windows operations read it: its kind, and the names and value
+// as views into its text.
 struct IniLine {
   enum class Kind { kBlank, kSection, kKey };
   Kind kind = Kind::kBlank;
   size_t begin = 0;
   size_t next = 0;
+  bool hasLineEnd = false;
   std::string_view name;                  // the section's (trimmed) or the key's, as the file spells it
   std::optional<std::string_view> value;  // a key's text after "=", trimmed; none without "="
-
-  bool hasLineEnd(std::string_view file) const {
-    return next > begin && (file[next - 1] == '\n' || file[next - 1] == '\r');
-  }
 };
 
-IniLine parseLine(std::string_view file, size_t begin, size_t next) {
-  IniLine line;
-  line.begin = begin;
-  line.next = next;
-  const std::string_view text = trim(file.substr(begin, next - begin));
-  if (text.empty()) return line;
+// The start of a line's text, after blanks, may open a section header.
+bool mayBeHeader(std::string_view line) {
+  const std::string_view text = trimFront(line);
+  return !text.empty() && text.front() == '[';
+}
+
+IniLine parseLine(std::string_view line) {
+  IniLine parsed;
+  const std::string_view text = trim(line);
+  if (text.empty()) return parsed;
   if (text.front() == '[') {
     const size_t closing = text.rfind(']');
     if (closing != std::string_view::npos) {
-      line.kind = IniLine::Kind::kSection;
-      line.name = trim(text.substr(1, closing - 1));
-      return line;
+      parsed.kind = IniLine::Kind::kSection;
+      parsed.name = beforeNul(trim(text.substr(1, closing - 1)));
+      return parsed;
     }
   }
-  line.kind = IniLine::Kind::kKey;
+  parsed.kind = IniLine::Kind::kKey;
   const size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
-    line.name = text;
+    parsed.name = beforeNul(text);
   } else {
-    line.name = trimBack(text.substr(0, equals));
-    line.value = trimFront(text.substr(equals + 1));
+    parsed.name = beforeNul(trimBack(text.substr(0, equals)));
+    parsed.value = beforeNul(trimFront(text.substr(equals + 1)));
   }
-  return line;
+  return parsed;
 }
 
 size_t textStart(std::string_view file) {
   return file.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
 }
 
-// Where the line from `begin` ends, its line end included: at the first LF or lone CR. memchr,
-// as find_first_of tests each byte against the set with a call of its own.
-size_t lineEnd(std::string_view file, size_t begin) {
-  const char* start = file.data() + begin;
-  const size_t rest = file.size() - begin;
-  const void* linefeed = std::memchr(start, '\n', rest);
-  const size_t untilLinefeed = linefeed ? static_cast<size_t>(static_cast<const char*>(linefeed) - start) : rest;
-  const void* carriageReturn = std::memchr(start, '\r', untilLinefeed);
-  if (carriageReturn != nullptr) {
-    const size_t at = static_cast<size_t>(static_cast<const char*>(carriageReturn) - start);
-    return begin + at + (at + 1 == untilLinefeed && linefeed ? 2 : 1);
-  }
-  return linefeed ? begin + untilLinefeed + 1 : file.size();
-}
-
 std::vector<IniLine> parseFile(std::string_view file) {
   std::vector<IniLine> lines;
-  lines.reserve(static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) + 1);
+  LineEnds ends;
+  ends.reset(file, 0);
   size_t begin = textStart(file);
   while (begin < file.size()) {
-    const size_t next = lineEnd(file, begin);
-    lines.push_back(parseLine(file, begin, next));
+    size_t next = ends.after(begin, true);
+    if (next == std::string_view::npos) next = file.size();
+    IniLine line = parseLine(file.substr(begin, next - begin));
+    line.begin = begin;
+    line.next = next;
+    line.hasLineEnd = file[next - 1] == '\n' || file[next - 1] == '\r';
+    lines.push_back(line);
     begin = next;
   }
   return lines;
@@ -151,14 +216,14 @@ IniPlace findKey(std::string_view file, const std::vector<IniLine>& lines, std::
     if (index == lines.size()) return place;
     place.sectionFound = true;
     place.insertAt = lines[index].next;
-    place.needsLineEnd = !lines[index].hasLineEnd(file);
+    place.needsLineEnd = !lines[index].hasLineEnd;
     ++index;
   }
   for (; index < lines.size() && lines[index].kind != IniLine::Kind::kSection; ++index) {
     const IniLine& line = lines[index];
     if (line.kind != IniLine::Kind::kKey) continue;
     place.insertAt = line.next;
-    place.needsLineEnd = !line.hasLineEnd(file);
+    place.needsLineEnd = !line.hasLineEnd;
     if (!place.key && !key.empty() && equalIgnoringAsciiCase(line.name, key)) place.key = index;
   }
   return place;
@@ -185,84 +250,632 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-enum class ReadOutcome { kRead, kMissingFile, kUnusable };
-
-// Reads the whole of a regular file. A missing file in an existing folder reads as an empty one,
-// as on Windows; anything else that cannot be read (a folder, a device, a missing folder) is
-// unusable. `status` gets the file's status when it was read.
-ReadOutcome readWholeFile(const std::string& path, std::string& content, struct stat* status, int& error) {
-  content.clear();
-  // Non-blocking, so that a FIFO at the path cannot hold the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    error = errno;
-    const bool inExistingFolder = error == ENOENT && missingPathError(path) == kErrorFileNotFound;
-    return inExistingFolder ? ReadOutcome::kMissingFile : ReadOutcome::kUnusable;
-  }
-  struct stat own;
-  if (status == nullptr) status = &own;
-  if (fstat(fd, status) != 0) {
-    error = errno;
-    close(fd);
-    return ReadOutcome::kUnusable;
-  }
-  if (!S_ISREG(status->st_mode)) {
-    error = S_ISDIR(status->st_mode) ? EISDIR : EACCES;
-    close(fd);
-    return ReadOutcome::kUnusable;
-  }
-  content.resize(static_cast<size_t>(status->st_size));
-  size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) content.resize(content.size() + 4096);
-    const ssize_t got = read(fd, &content[filled], content.size() - filled);
+bool readAt(int fd, char* bytes, size_t size, uint64_t offset, int& error) {
+  while (size > 0) {
+    const ssize_t got = pread(fd, bytes, size, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = errno;
-      close(fd);
-      return ReadOutcome::kUnusable;
+    if (got <= 0) {
+      error = got < 0 ? errno : EIO;  // a file that shrank under the write
+      return false;
     }
-    if (got == 0) break;
-    filled += static_cast<size_t>(got);
-  }
-  content.resize(filled);
-  close(fd);
-  return ReadOutcome::kRead;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
+    bytes += got;
+    size -= static_cast<size_t>(got);
+    offset += static_cast<uint64_t>(got);
   }
   return true;
 }
 
-// Replaces the file at `path` by `content` in one step: a new file in the same folder, flushed,
-// given the old file's permissions and owner, renamed over the old one. On failure the old file
-// is as it was and `error` holds the errno value.
-bool replaceFile(const std::string& path, const std::string& content, const struct stat* old, int& error) {
+bool writeAt(int fd, std::string_view bytes, uint64_t offset, int& error) {
+  while (!bytes.empty()) {
+    const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      error = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    offset += static_cast<uint64_t>(written);
+  }
+  return true;
+}
+
+// An open file's lines in order, read in pieces of at most kChunkSize bytes (a file of that size
+// or less in one read); a read stops at the line it needs, and the file's size (from fstat) ends
+// the reading without a read of the end. Holes of a sparse file are passed over inside a long
+// line, as they hold NULs only. Or the lines of a text in memory (a converted UTF-16 file).
+class LineScanner {
+ public:
+  LineScanner(int fd, uint64_t size)
+      : fd_(fd),
+        size_(size),
+        storage_(static_cast<size_t>(std::min<uint64_t>(size, kChunkSize)), '\0'),
+        data_(storage_.data()),
+        capacity_(storage_.size()) {}
+  explicit LineScanner(std::string_view text)
+      : size_(text.size()), data_(text.data()), capacity_(text.size()), filled_(text.size()) {
+    ends_.reset(text, 0);
+  }
+
+  // The first piece of the file, read, its UTF-8 byte-order mark (if any) then passed over by
+  // the lines.
+  std::string_view start() {
+    if (!started_) {
+      started_ = true;
+      if (filled_ == 0) fill();
+      if (buffered().substr(0, kByteOrderMark.size()) == kByteOrderMark) position_ = kByteOrderMark.size();
+      textStart_ = position_;
+    }
+    return buffered();
+  }
+
+  // The next line: its text (at most kLongestLine bytes, its line end included when it fits) and
+  // where it stands in the file. False at the end of the file, or when a read fails (error()).
+  bool next(IniLine& line, std::string_view& text) {
+    start();
+    if (position_ == filled_ && !fill()) return false;
+    line.begin = offset_ + position_;
+    for (;;) {
+      const size_t end = ends_.after(position_, atEnd());
+      if (end != std::string_view::npos && end - position_ <= kLongestLine) {
+        text = std::string_view(data_ + position_, end - position_);
+        position_ = end;
+        line.next = offset_ + end;
+        line.hasLineEnd = true;
+        return true;
+      }
+      if (end == std::string_view::npos && atEnd()) {
+        text = std::string_view(data_ + position_, filled_ - position_);
+        position_ = filled_;
+        line.next = offset_ + filled_;
+        line.hasLineEnd = false;
+        return !text.empty();
+      }
+      if (end == std::string_view::npos && filled_ - position_ < kLongestLine) {
+        if (!fill()) return false;
+        continue;
+      }
+      return skipLongLine(line, text);
+    }
+  }
+
+  // Whether the whole file stands in the buffer, from its first byte.
+  bool holdsWholeFile() const { return offset_ == 0 && filled_ == size_; }
+  std::string_view buffered() const { return std::string_view(data_, filled_); }
+  // Where the first line starts: behind a UTF-8 byte-order mark.
+  size_t textStart() const { return textStart_; }
+  int error() const { return error_; }
+
+ private:
+  bool atEnd() const { return offset_ + filled_ >= size_; }
+
+  // Reads on behind what the buffer holds, moving its unread part to the front first.
+  bool fill() {
+    if (fd_ < 0 || atEnd()) return false;
+    if (position_ > 0) {
+      std::memmove(storage_.data(), data_ + position_, filled_ - position_);
+      offset_ += position_;
+      filled_ -= position_;
+      ends_.reset(buffered(), position_);
+      position_ = 0;
+    }
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(capacity_ - filled_, size_ - offset_ - filled_));
+    for (;;) {
+      const ssize_t got = read(fd_, storage_.data() + filled_, want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        // A file that shrank since its fstat ends there.
+        if (got < 0) error_ = errno;
+        size_ = offset_ + filled_;
+        return false;
+      }
+      filled_ += static_cast<size_t>(got);
+      ends_.reset(buffered(), 0);
+      return true;
+    }
+  }
+
+  // A line longer than kLongestLine: its first kLongestLine bytes are its text, the rest is read
+  // through (holes passed over) to its end.
+  bool skipLongLine(IniLine& line, std::string_view& text) {
+    longLine_.assign(data_ + position_, kLongestLine);
+    text = longLine_;
+    position_ += kLongestLine;
+    for (;;) {
+      const size_t end = ends_.after(position_, atEnd());
+      if (end != std::string_view::npos) {
+        position_ = end;
+        line.next = offset_ + end;
+        line.hasLineEnd = true;
+        return true;
+      }
+      // A last CR may be the first half of a CR LF.
+      const bool lastIsCr = filled_ > position_ && data_[filled_ - 1] == '\r';
+      position_ = lastIsCr ? filled_ - 1 : filled_;
+      if (!lastIsCr) skipHole();
+      if (atEnd() || !fill()) {
+        position_ = filled_;
+        line.next = offset_ + filled_;
+        line.hasLineEnd = lastIsCr;
+        return error_ == 0;
+      }
+    }
+  }
+
+  // Moves the reading position over a hole of the file that starts where the buffer ends.
+  void skipHole() {
+    if (fd_ < 0 || position_ != filled_) return;
+    const uint64_t here = offset_ + filled_;
+    const off_t data = lseek(fd_, static_cast<off_t>(here), SEEK_DATA);
+    const uint64_t to = data < 0 ? (errno == ENXIO ? size_ : here) : static_cast<uint64_t>(data);
+    if (to <= here || (to < size_ && lseek(fd_, static_cast<off_t>(to), SEEK_SET) < 0)) return;
+    offset_ = std::min(to, size_);
+    filled_ = 0;
+    position_ = 0;
+    ends_ = LineEnds();
+    ends_.reset(buffered(), 0);
+  }
+
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  std::string storage_;
+  const char* data_ = nullptr;
+  size_t capacity_ = 0;
+  uint64_t offset_ = 0;  // of the buffer's first byte in the file
+  size_t filled_ = 0;
+  size_t position_ = 0;
+  size_t textStart_ = 0;
+  bool started_ = false;
+  int error_ = 0;
+  LineEnds ends_;
+  std::string longLine_;
+};
+
+// A regular file opened for reading or writing, with its status; the descriptor is closed with it.
+struct OpenedFile {
+  enum class State { kOpen, kMissing, kUnusable } state = State::kUnusable;
+  int fd = -1;
+  struct stat status {};
+  int error = 0;  // why it is not open
+
+  OpenedFile() = default;
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Opens the regular file at `path`, non-blocking so that a FIFO cannot hold the open. A missing
+// file is no failure; a folder, a FIFO or a device is unusable.
+void openFile(const std::string& path, int flags, OpenedFile& file) {
+  file.fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (file.fd < 0) {
+    file.error = errno;
+    file.state = file.error == ENOENT ? OpenedFile::State::kMissing : OpenedFile::State::kUnusable;
+    return;
+  }
+  if (fstat(file.fd, &file.status) != 0) {
+    file.error = errno;
+    return;
+  }
+  if (!S_ISREG(file.status.st_mode)) {
+    file.error = S_ISDIR(file.status.st_mode) ? EISDIR : EACCES;
+    return;
+  }
+  file.state = OpenedFile::State::kOpen;
+}
+
+// The whole of an open file of at most `limit` bytes, read from its start.
+bool readWhole(const OpenedFile& file, uint64_t limit, std::string& content, int& error) {
+  const uint64_t size = static_cast<uint64_t>(file.status.st_size);
+  if (size > limit) {
+    error = ENOMEM;
+    return false;
+  }
+  content.assign(static_cast<size_t>(size), '\0');
+  return readAt(file.fd, content.data(), content.size(), 0, error);
+}
+
+bool isUtf16(std::string_view firstBytes) { return firstBytes.substr(0, 2) == kUtf16ByteOrderMark; }
+
+// A UTF-16 file's text in UTF-8; the file is read whole unless `scanner` holds it already.
+bool wideFileText(const OpenedFile& file, const LineScanner& scanner, std::string& text, int& error) {
+  std::string bytes;
+  if (scanner.holdsWholeFile()) {
+    bytes = std::string(scanner.buffered());
+  } else if (!readWhole(file, kLargestWideFile, bytes, error)) {
+    return false;
+  }
+  text = utf8FromUtf16Bytes(std::string_view(bytes).substr(kUtf16ByteOrderMark.size()));
+  return true;
+}
+
+// The reads of one section: each key's first line in the section of that name (or in the lines
+// before the first header, for the empty name), found in one pass that stops at the section's
+// end or when every key is found.
+struct SectionRead {
+  std::string_view key;
+  bool found = false;
+  std::optional<std::string> value;
+};
+
+void findKeys(LineScanner& scanner, std::string_view section, std::vector<SectionRead>& reads) {
+  section = trim(section);
+  bool inSection = section.empty();
+  size_t pending = 0;
+  for (SectionRead& read : reads) {
+    read.key = trim(read.key);
+    if (!read.key.empty()) ++pending;
+  }
+  IniLine position;
+  std::string_view text;
+  while (pending > 0 && scanner.next(position, text)) {
+    if (!inSection && !mayBeHeader(text)) continue;
+    const IniLine line = parseLine(text);
+    if (line.kind == IniLine::Kind::kSection) {
+      if (inSection) return;
+      inSection = equalIgnoringAsciiCase(line.name, section);
+      continue;
+    }
+    if (!inSection || line.kind != IniLine::Kind::kKey) continue;
+    for (SectionRead& read : reads) {
+      if (read.found || read.key.empty() || !equalIgnoringAsciiCase(line.name, read.key)) continue;
+      read.found = true;
+      if (line.value) read.value = std::string(*line.value);
+      --pending;
+    }
+  }
+}
+
+uint32_t copyDefault(const char* fallback, bool dropQuotes, char* buffer, uint32_t size) {
+  // The default loses its trailing blanks (spaces only), as on Windows.
+  std::string_view text = fallback == nullptr ? "" : fallback;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return copyValue(text, dropQuotes, buffer, size);
+}
+
+// The Windows number for a file that could not be opened for reading.
+uint32_t openError(const std::string& path, int error) {
+  if (error == ENOENT) return missingPathError(path);
+  // A folder on the way that may not be searched hides whether anything is there.
+  if (error == EACCES && access(path.c_str(), F_OK) != 0) return kErrorFileNotFound;
+  return errorCodeFromErrno(error);
+}
+
+// Reads keys of one section of the file into their buffers; gives the Windows number of why the
+// file could not be opened, or 0.
+uint32_t readKeys(const char* file, const char* section, ProfileRead* reads, size_t count) {
+  uint32_t refused = 0;
+  if (file == nullptr || *file == '\0')
+    refused = kErrorPathNotFound;
+  else if (std::strlen(file) >= kMaxPath)
+    refused = kErrorFilenameExceedsRange;
+  OpenedFile opened;
+  if (refused == 0) openFile(file, O_RDONLY, opened);
+  // Only a missing file in an existing folder reads as an empty file, as on Windows.
+  const uint32_t missing = opened.state == OpenedFile::State::kMissing ? openError(file, opened.error) : 0;
+  if (missing != 0 && missing != kErrorFileNotFound) opened.state = OpenedFile::State::kUnusable;
+  std::vector<SectionRead> found;
+  for (size_t i = 0; i < count; ++i) found.push_back({reads[i].key == nullptr ? "" : reads[i].key, false, {}});
+  if (opened.state == OpenedFile::State::kOpen && section != nullptr) {
+    LineScanner scanner(opened.fd, static_cast<uint64_t>(opened.status.st_size));
+    if (isUtf16(scanner.start())) {
+      std::string text;
+      int error = 0;
+      if (wideFileText(opened, scanner, text, error)) {
+        LineScanner wide(text);
+        findKeys(wide, section, found);
+      } else {
+        opened.state = OpenedFile::State::kUnusable;
+      }
+    } else {
+      findKeys(scanner, section, found);
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    ProfileRead& read = reads[i];
+    read.copied = 0;
+    if (read.buffer == nullptr || read.size == 0) continue;
+    if (section == nullptr || read.key == nullptr || opened.state == OpenedFile::State::kUnusable) {
+      read.copied = copyDefault(read.fallback, false, read.buffer, read.size);
+    } else if (opened.state == OpenedFile::State::kMissing) {
+      read.copied = copyDefault(read.fallback, true, read.buffer, read.size);
+    } else if (*read.key == '\0') {
+      read.copied = copyValue("", false, read.buffer, read.size);
+    } else if (found[i].value) {
+      read.copied = copyValue(*found[i].value, true, read.buffer, read.size);
+    } else {
+      read.copied = copyDefault(read.fallback, true, read.buffer, read.size);
+    }
+  }
+  if (refused != 0) return refused;
+  if (opened.state == OpenedFile::State::kOpen) return 0;
+  if (missing != 0) return missing;
+  // Something that opened but is no file: a folder is refused, a FIFO or a device reads as an
+  // empty file would.
+  if (opened.fd >= 0) return opened.error == EISDIR ? kErrorAccessDenied : 0;
+  return openError(file, opened.error);
+}
+
+bool hasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+bool fail(uint32_t code) {
+  setLastErrorCode(code);
+  return false;
+}
+
+// Why a write of this key would be refused before the file is touched, or 0.
+uint32_t writeRefusal(const char* section, const char* key, const char* value, const char* file) {
+  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return kErrorInvalidParameter;
+  // A line break would add lines, keys or sections of its own.
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return kErrorInvalidParameter;
+  if (trim(key).empty()) return kErrorInvalidParameter;
+  if (*file == '\0') return kErrorPathNotFound;
+  if (std::strlen(file) >= kMaxPath) return kErrorFilenameExceedsRange;
+  return 0;
+}
+
+// The text with one key written: its value replaced in place, the key added at the end of its
+// section, or the section added at the end of the text.
+std::string withKeyWritten(const std::string& content, std::string_view section, const char* key, const char* value) {
+  const std::string_view sectionName = trimFront(section);
+  const std::string_view keyName = trimFront(key);
+  // Leading blanks of the value are not written, as on Windows.
+  const std::string_view newValue = trimFront(value);
+  const std::vector<IniLine> lines = parseFile(content);
+  const IniPlace place = findKey(content, lines, sectionName, keyName);
+  std::string updated;
+  updated.reserve(content.size() + sectionName.size() + keyName.size() + newValue.size() + 8);
+  if (place.key) {
+    const IniLine& line = lines[*place.key];
+    if (line.value && *line.value == newValue) return content;
+    updated.append(content, 0, line.begin);
+    updated.append(line.name).append("=").append(newValue).append(kLineEnd);
+    updated.append(content, line.next, std::string::npos);
+  } else if (place.sectionFound) {
+    updated.append(content, 0, place.insertAt);
+    if (place.needsLineEnd) updated.append(kLineEnd);
+    updated.append(keyName).append("=").append(newValue).append(kLineEnd);
+    updated.append(content, place.insertAt, std::string::npos);
+  } else {
+    updated = content;
+    if (!lines.empty() && !lines.back().hasLineEnd) updated.append(kLineEnd);
+    updated.append("[").append(sectionName).append("]").append(kLineEnd);
+    updated.append(keyName).append("=").append(newValue).append(kLineEnd);
+  }
+  return updated;
+}
+
+std::string withKeysWritten(std::string text, std::string_view section, const ProfileWrite* writes, size_t count) {
+  for (size_t i = 0; i < count; ++i) text = withKeyWritten(text, section, writes[i].key, writes[i].value);
+  return text;
+}
+
+// A change of a file: the bytes from `begin` to `end` replaced by `text`; the rest as it was.
+struct FileEdit {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  std::string text;
+};
+
+// Where the lines that a write of `section` may change stand: from the section's header (the
+// file's start, for the empty name) to the end of its last line that is not blank; `found` false
+// when the file has no such section, and then whether its last line lacks its line end.
+struct SectionSpan {
+  bool found = false;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  bool lastLineUnended = false;
+};
+
+SectionSpan findSection(LineScanner& scanner, std::string_view section) {
+  section = trim(section);
+  SectionSpan span;
+  scanner.start();
+  span.found = section.empty();
+  span.end = span.found ? scanner.textStart() : 0;
+  bool inSection = span.found;
+  IniLine line;
+  std::string_view text;
+  while (scanner.next(line, text)) {
+    span.lastLineUnended = !line.hasLineEnd;
+    const IniLine parsed = mayBeHeader(text) ? parseLine(text) : IniLine();
+    if (parsed.kind == IniLine::Kind::kSection) {
+      if (inSection) break;
+      if (equalIgnoringAsciiCase(parsed.name, section)) {
+        inSection = span.found = true;
+        span.begin = line.begin;
+        span.end = line.next;
+      }
+      continue;
+    }
+    if (inSection && !trim(text).empty()) span.end = line.next;
+  }
+  return span;
+}
+
+// The edit that the writes make to `text` (the whole of a file, or for a file too large to hold,
+// a piece of it that `read` fills): on the section's lines alone, or a section added at the end.
+// `unchanged` when the writes leave the file as it is.
+bool editSection(LineScanner& scanner, uint64_t size, const char* section, const ProfileWrite* writes, size_t count,
+                 const std::function<bool(uint64_t, uint64_t, std::string&)>& read, FileEdit& edit, bool& unchanged) {
+  const SectionSpan span = findSection(scanner, section);
+  if (scanner.error() != 0) return false;
+  unchanged = false;
+  if (!span.found) {
+    std::string added = withKeysWritten(std::string(), section, writes, count);
+    if (span.lastLineUnended) added.insert(0, kLineEnd);
+    edit = {size, size, std::move(added)};
+    return true;
+  }
+  std::string part;
+  if (!read(span.begin, span.end, part)) return false;
+  std::string updated = withKeysWritten(part, section, writes, count);
+  unchanged = updated == part;
+  edit = {span.begin, span.end, std::move(updated)};
+  return true;
+}
+
+// The edit that the writes make to the file: to its bytes, or to the whole of a UTF-16 file,
+// converted back.
+bool planWrites(const OpenedFile& file, const char* section, const ProfileWrite* writes, size_t count, FileEdit& edit,
+                bool& unchanged, int& error) {
+  const bool existing = file.state == OpenedFile::State::kOpen;
+  const uint64_t size = existing ? static_cast<uint64_t>(file.status.st_size) : 0;
+  LineScanner scanner(existing ? file.fd : -1, size);
+  if (isUtf16(scanner.start())) {
+    std::string text;
+    if (!wideFileText(file, scanner, text, error)) return false;
+    LineScanner wide(text);
+    const auto piece = [&text](uint64_t begin, uint64_t end, std::string& part) {
+      part = text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+      return true;
+    };
+    FileEdit textEdit;
+    if (!editSection(wide, text.size(), section, writes, count, piece, textEdit, unchanged)) return false;
+    text.replace(static_cast<size_t>(textEdit.begin), static_cast<size_t>(textEdit.end - textEdit.begin),
+                 textEdit.text);
+    edit = {0, size, std::string(kUtf16ByteOrderMark) + utf16BytesFromUtf8(text)};
+    return true;
+  }
+  const auto piece = [&](uint64_t begin, uint64_t end, std::string& part) {
+    if (scanner.holdsWholeFile()) {
+      part = std::string(scanner.buffered().substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+      return true;
+    }
+    if (end - begin > kLargestSection) {
+      error = ENOMEM;
+      return false;
+    }
+    part.assign(static_cast<size_t>(end - begin), '\0');
+    return readAt(file.fd, part.data(), part.size(), begin, error);
+  };
+  if (editSection(scanner, size, section, writes, count, piece, edit, unchanged)) return true;
+  if (error == 0) error = scanner.error();
+  return false;
+}
+
+// Copies the bytes from `from` to `to` of `source` into `target` at `at`, passing over the holes
+// of a sparse file, which the target keeps as holes (its size is set by the caller).
+bool copyRange(int source, uint64_t from, uint64_t to, int target, uint64_t at, std::string& chunk, int& error) {
+  uint64_t position = from;
+  while (position < to) {
+    off_t data = lseek(source, static_cast<off_t>(position), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) return true;
+    if (data < 0) data = static_cast<off_t>(position);
+    if (static_cast<uint64_t>(data) >= to) return true;
+    off_t hole = lseek(source, data, SEEK_HOLE);
+    const uint64_t dataEnd = hole < 0 ? to : std::min<uint64_t>(static_cast<uint64_t>(hole), to);
+    for (position = static_cast<uint64_t>(data); position < dataEnd;) {
+      const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), dataEnd - position));
+      if (!readAt(source, chunk.data(), piece, position, error)) return false;
+      if (!writeAt(target, std::string_view(chunk.data(), piece), at + (position - from), error)) return false;
+      position += piece;
+    }
+  }
+  return true;
+}
+
+// Writes the file as the edit leaves it into the empty file `target`.
+bool writeEdited(const OpenedFile& old, const FileEdit& edit, int target, int& error) {
+  const uint64_t oldSize = old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0;
+  const uint64_t newSize = oldSize - (edit.end - edit.begin) + edit.text.size();
+  std::string chunk;
+  if (edit.begin > 0 || edit.end < oldSize) chunk.resize(kChunkSize);
+  if (edit.begin > 0 && !copyRange(old.fd, 0, edit.begin, target, 0, chunk, error)) return false;
+  if (!writeAt(target, edit.text, edit.begin, error)) return false;
+  if (edit.end < oldSize && !copyRange(old.fd, edit.end, oldSize, target, edit.begin + edit.text.size(), chunk, error))
+    return false;
+  // A hole at the end of the copy is given by the size alone.
+  struct stat written;
+  if (fstat(target, &written) == 0 && static_cast<uint64_t>(written.st_size) < newSize &&
+      ftruncate(target, static_cast<off_t>(newSize)) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+// Rewrites the open file itself as the edit leaves it: the bytes behind the edit moved (from the
+// end when they move back, from the front when they move forward), then the edit written.
+bool rewriteInPlace(const OpenedFile& file, const FileEdit& edit, int& error) {
+  const uint64_t oldSize = static_cast<uint64_t>(file.status.st_size);
+  const uint64_t tail = oldSize - edit.end;
+  const uint64_t newEnd = edit.begin + edit.text.size();
+  std::string chunk(static_cast<size_t>(std::min<uint64_t>(kChunkSize, std::max<uint64_t>(tail, 1))), '\0');
+  if (newEnd > edit.end) {
+    for (uint64_t left = tail; left > 0;) {
+      const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), left));
+      left -= piece;
+      if (!readAt(file.fd, chunk.data(), piece, edit.end + left, error)) return false;
+      if (!writeAt(file.fd, std::string_view(chunk.data(), piece), newEnd + left, error)) return false;
+    }
+  } else if (newEnd < edit.end) {
+    for (uint64_t done = 0; done < tail;) {
+      const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), tail - done));
+      if (!readAt(file.fd, chunk.data(), piece, edit.end + done, error)) return false;
+      if (!writeAt(file.fd, std::string_view(chunk.data(), piece), newEnd + done, error)) return false;
+      done += piece;
+    }
+  }
+  if (!writeAt(file.fd, edit.text, edit.begin, error)) return false;
+  if (newEnd < edit.end && ftruncate(file.fd, static_cast<off_t>(newEnd + tail)) != 0) {
+    error = errno;
+    return false;
+  }
+  if (fsync(file.fd) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+// Removes the new files that writers in `folder` left behind when they were killed: those of the
+// engine's own name (".tmq-ini." and a process id) whose process is gone.
+void removeLeftovers(const std::string& folder) {
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  const std::string prefix = std::string(".tmq-") + kTemporaryPurpose + ".";
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name + prefix.size(), &end, 10);
+    if (pid <= 0 || end == nullptr || *end != '-' || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlinkat(dirfd(entries), entry->d_name, 0);
+  }
+  closedir(entries);
+}
+
+enum class ReplaceOutcome { kReplaced, kFailed, kKeepTheFile };
+
+// Replaces the file at `path` in one step: a new file beside it, private from its creation
+// (0600), given the old file's owner and permissions before its first byte, written, flushed
+// and renamed over the old one. kKeepTheFile, with nothing left behind, when the new file could
+// not take the old one's owner or place (the file is then to be rewritten in place).
+ReplaceOutcome replaceFile(const std::string& path, const OpenedFile& old, const FileEdit& edit, int& error) {
+  const bool existing = old.state == OpenedFile::State::kOpen;
   std::string temporary;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = hiddenNameBeside(path, "ini");
-    // 0666 less the process's umask, as a new file would get.
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    temporary = hiddenNameBeside(path, kTemporaryPurpose);
+    // A new file gets what any new file gets (0666 less the umask): it holds nothing yet.
+    fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, existing ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     error = errno;
-    return false;
+    return ReplaceOutcome::kFailed;
   }
-  bool written = writeAll(fd, content);
-  if (written && old != nullptr) {
-    // An owner that this process may not give (it is not root) is no failure.
-    written = (fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM) && fchmod(fd, old->st_mode & 07777) == 0;
+  ReplaceOutcome outcome = ReplaceOutcome::kReplaced;
+  bool written = true;
+  if (existing && fchown(fd, old.status.st_uid, old.status.st_gid) != 0) {
+    outcome = ReplaceOutcome::kKeepTheFile;
+    written = false;
   }
-  if (written) written = fsync(fd) == 0;
-  if (!written) error = errno;
+  if (written && existing && fchmod(fd, old.status.st_mode & 07777) != 0) written = false;
+  if (written) written = writeEdited(old, edit, fd, error) && fsync(fd) == 0;
+  if (!written && error == 0) error = errno;
   if (close(fd) != 0 && written) {
     written = false;
     error = errno;
@@ -270,12 +883,11 @@ bool replaceFile(const std::string& path, const std::string& content, const stru
   if (written && rename(temporary.c_str(), path.c_str()) != 0) {
     written = false;
     error = errno;
+    if (existing && (error == EPERM || error == EACCES)) outcome = ReplaceOutcome::kKeepTheFile;
   }
-  if (!written) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (written) return ReplaceOutcome::kReplaced;
+  unlink(temporary.c_str());
+  return outcome == ReplaceOutcome::kKeepTheFile ? outcome : ReplaceOutcome::kFailed;
 }
 
 // Holds an exclusive lock on the file's folder: the lock outlives the rename that replaces the
@@ -309,169 +921,22 @@ class FolderLock {
   int error_ = 0;
 };
 
-bool hasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
-
-bool fail(uint32_t code) {
-  setLastErrorCode(code);
-  return false;
-}
-
-// A symbolic link at the path is written through, as on Windows: the file it names is replaced.
-std::string fileToReplace(const char* file) {
-  struct stat status;
-  if (lstat(file, &status) == 0 && S_ISLNK(status.st_mode)) {
-    char* resolved = realpath(file, nullptr);
-    if (resolved != nullptr) {
-      std::string target(resolved);
-      std::free(resolved);
-      return target;
-    }
+// The file that a write at `file` writes: a symbolic link is followed, link by link, to the file
+// it names, which need not exist yet (it is then created, and the link stays).
+uint32_t fileToWrite(const char* file, std::string& path) {
+  path = file;
+  for (int links = 0;; ++links) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
+    if (links == 40) return errorCodeFromErrno(ELOOP);
+    char target[kMaxPath];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length < 0) return errorCodeFromErrno(errno);
+    if (static_cast<size_t>(length) >= sizeof target) return kErrorFilenameExceedsRange;
+    const std::string named(target, static_cast<size_t>(length));
+    path = named.front() == '/' ? named : folderOf(path) + "/" + named;
+    if (path.size() >= kMaxPath) return kErrorFilenameExceedsRange;
   }
-  return file;
-}
-
-// The start of the first line from `begin` (a line's start) that may be a section header: one
-// whose first byte after blanks is '['. The brackets are found with memchr, so the lines between
-// headers are passed over without being split, which keeps a read of one section in a large
-// file close to the cost of reading the file. npos when no line from `begin` on can be one.
-size_t nextHeaderCandidate(std::string_view file, size_t begin) {
-  for (size_t from = begin; from < file.size();) {
-    const void* bracket = std::memchr(file.data() + from, '[', file.size() - from);
-    if (bracket == nullptr) return std::string_view::npos;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - file.data());
-    // Inside a line the only line-end bytes are at its end, so the bracket starts its line's text
-    // when only blanks other than those stand between it and a line end (or `begin`).
-    size_t lineStart = at;
-    while (lineStart > begin && isBlank(file[lineStart - 1]) && file[lineStart - 1] != '\n' &&
-           file[lineStart - 1] != '\r')
-      --lineStart;
-    if (lineStart == begin || file[lineStart - 1] == '\n' || file[lineStart - 1] == '\r') return lineStart;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
-
-// The lines of the first section of that name (its header first), or of the lines before the
-// first header for an empty name: all that findKey reads of the file for that section. Only a
-// line that may be a header is parsed on the way there.
-std::vector<IniLine> sectionLines(std::string_view file, std::string_view section) {
-  section = trim(section);
-  std::vector<IniLine> lines;
-  bool inSection = section.empty();
-  for (size_t begin = textStart(file), next = 0; begin < file.size(); begin = next) {
-    if (!inSection) {
-      begin = nextHeaderCandidate(file, begin);
-      if (begin == std::string_view::npos) break;
-    }
-    next = lineEnd(file, begin);
-    IniLine line = parseLine(file, begin, next);
-    if (line.kind == IniLine::Kind::kSection) {
-      if (inSection) break;
-      inSection = equalIgnoringAsciiCase(line.name, section);
-    }
-    if (inSection) lines.push_back(line);
-  }
-  return lines;
-}
-
-// The file as the reads of one section find it: nothing usable, nothing there (an empty file),
-// or the section's lines. Filled in place, as the lines point into the content.
-struct ProfileText {
-  ReadOutcome outcome = ReadOutcome::kUnusable;
-  std::string content;
-  std::vector<IniLine> lines;
-};
-
-void loadProfileText(const char* file, const char* section, ProfileText& text) {
-  if (file == nullptr || *file == '\0' || std::strlen(file) >= kMaxPath) return;
-  int error = 0;
-  text.outcome = readWholeFile(file, text.content, nullptr, error);
-  if (text.outcome == ReadOutcome::kRead) text.lines = sectionLines(text.content, section);
-}
-
-uint32_t readFromText(const ProfileText& text, const char* section, const char* key, const char* fallback, char* buffer,
-                      uint32_t size) {
-  if (buffer == nullptr || size == 0) return 0;
-  // The default loses its trailing blanks (spaces only), as on Windows.
-  std::string_view defaultText = fallback == nullptr ? "" : fallback;
-  while (!defaultText.empty() && defaultText.back() == ' ') defaultText.remove_suffix(1);
-  if (section == nullptr || key == nullptr || text.outcome == ReadOutcome::kUnusable) {
-    return copyValue(defaultText, false, buffer, size);
-  }
-  if (text.outcome == ReadOutcome::kMissingFile) return copyValue(defaultText, true, buffer, size);
-  if (*key == '\0') return copyValue("", false, buffer, size);
-  const IniPlace place = findKey(text.content, text.lines, section, key);
-  if (place.key && text.lines[*place.key].value) {
-    return copyValue(*text.lines[*place.key].value, true, buffer, size);
-  }
-  return copyValue(defaultText, true, buffer, size);
-}
-
-// Why a write of this key would be refused before the file is touched, or 0.
-uint32_t writeRefusal(const char* section, const char* key, const char* value, const char* file) {
-  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return kErrorInvalidParameter;
-  // A line break would add lines, keys or sections of its own.
-  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return kErrorInvalidParameter;
-  if (trim(key).empty()) return kErrorInvalidParameter;
-  if (*file == '\0') return kErrorPathNotFound;
-  if (std::strlen(file) >= kMaxPath) return kErrorFilenameExceedsRange;
-  return 0;
-}
-
-// The file's text with one key written: its value replaced in place, the key added at the end
-// of its section, or the section added at the end of the file.
-std::string withKeyWritten(const std::string& content, const char* section, const char* key, const char* value) {
-  const std::string_view sectionName = trimFront(section);
-  const std::string_view keyName = trimFront(key);
-  // Leading blanks of the value are not written, as on Windows.
-  const std::string_view newValue = trimFront(value);
-  const std::vector<IniLine> lines = parseFile(content);
-  const IniPlace place = findKey(content, lines, sectionName, keyName);
-  std::string updated;
-  updated.reserve(content.size() + sectionName.size() + keyName.size() + newValue.size() + 8);
-  if (place.key) {
-    const IniLine& line = lines[*place.key];
-    if (line.value && *line.value == newValue) return content;
-    updated.append(content, 0, line.begin);
-    updated.append(line.name).append("=").append(newValue).append(kLineEnd);
-    updated.append(content, line.next, std::string::npos);
-  } else if (place.sectionFound) {
-    updated.append(content, 0, place.insertAt);
-    if (place.needsLineEnd) updated.append(kLineEnd);
-    updated.append(keyName).append("=").append(newValue).append(kLineEnd);
-    updated.append(content, place.insertAt, std::string::npos);
-  } else {
-    updated = content;
-    if (!lines.empty() && !lines.back().hasLineEnd(content)) updated.append(kLineEnd);
-    updated.append("[").append(sectionName).append("]").append(kLineEnd);
-    updated.append(keyName).append("=").append(newValue).append(kLineEnd);
-  }
-  return updated;
-}
-
-// The file's text with the keys written one after another. Each write changes only the lines of
-// the section's first occurrence (or adds the section at the end), so the writes are made on
-// those lines alone and the rest of the file is copied once.
-std::string withKeysWritten(const std::string& content, const char* section, const ProfileWrite* writes, size_t count) {
-  std::string text = content;
-  size_t first = 0;
-  std::vector<IniLine> lines = sectionLines(text, section);
-  if (lines.empty() && !trim(section).empty()) {
-    text = withKeyWritten(text, section, writes[0].key, writes[0].value);
-    lines = sectionLines(text, section);
-    first = 1;
-    if (lines.empty()) {  // not to be expected: the section was just added; write as one by one
-      for (size_t i = first; i < count; ++i) text = withKeyWritten(text, section, writes[i].key, writes[i].value);
-      return text;
-    }
-  }
-  // The lines before the first header, for the empty name, begin at the file's start (before a
-  // byte-order mark, which findKey then skips as it does in the whole file).
-  const size_t begin = trim(section).empty() ? 0 : lines.front().begin;
-  const size_t end = lines.empty() ? textStart(text) : lines.back().next;
-  std::string part = text.substr(begin, end - begin);
-  for (size_t i = first; i < count; ++i) part = withKeyWritten(part, section, writes[i].key, writes[i].value);
-  return text.substr(0, begin) + part + text.substr(end);
 }
 
 }  // namespace
@@ -479,17 +944,14 @@ std::string withKeysWritten(const std::string& content, const char* section, con
 uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
                            const char* file) {
   if (buffer == nullptr || size == 0) return 0;
-  ProfileText text;
-  if (section != nullptr && key != nullptr) loadProfileText(file, section, text);
-  return readFromText(text, section, key, fallback, buffer, size);
+  ProfileRead read{key, fallback, buffer, size, 0};
+  readKeys(file, section, &read, 1);
+  return read.copied;
 }
 
-void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
-  if (reads == nullptr || count == 0) return;
-  ProfileText text;
-  if (section != nullptr) loadProfileText(file, section, text);
-  for (size_t i = 0; i < count; ++i)
-    reads[i].copied = readFromText(text, section, reads[i].key, reads[i].fallback, reads[i].buffer, reads[i].size);
+uint32_t readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
+  if (reads == nullptr || count == 0) return 0;
+  return readKeys(file, section, reads, count);
 }
 
 bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file) {
@@ -500,22 +962,39 @@ bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t
     if (refusal != 0) return fail(refusal);
   }
 
-  const std::string path = fileToReplace(file);
-  FolderLock lock(folderOf(path));
+  std::string path;
+  const uint32_t unresolved = fileToWrite(file, path);
+  if (unresolved != 0) return fail(unresolved);
+  const std::string folder = folderOf(path);
+  FolderLock lock(folder);
   if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
 
-  std::string content;
-  struct stat status;
-  int error = 0;
-  const ReadOutcome outcome = readWholeFile(path, content, &status, error);
-  if (outcome == ReadOutcome::kUnusable) return fail(errorCodeFromErrno(error));
+  // A write needs write permission on the file itself, as on Windows, whoever owns the folder.
+  OpenedFile old;
+  openFile(path, O_RDWR, old);
+  if (old.state == OpenedFile::State::kUnusable) return fail(errorCodeFromErrno(old.error));
+  if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
+    return fail(kErrorPathNotFound);
 
-  const std::string updated = withKeysWritten(content, section, writes, count);
+  FileEdit edit;
+  bool unchanged = false;
+  int error = 0;
+  if (!planWrites(old, section, writes, count, edit, unchanged, error))
+    return fail(error == ENOMEM ? kErrorNotEnoughMemory : errorCodeFromErrno(error));
   // A write that changes nothing leaves the file untouched, as on Windows.
-  if (outcome == ReadOutcome::kRead && updated == content) return true;
-  if (!replaceFile(path, updated, outcome == ReadOutcome::kRead ? &status : nullptr, error)) {
-    return fail(errorCodeFromErrno(error));
+  if (old.state == OpenedFile::State::kOpen && unchanged) return true;
+
+  removeLeftovers(folder);
+  // A file of several names, or one in a folder that this process may not write, is rewritten
+  // in place: a new file would split the names, or could not be put there.
+  const bool inPlace = old.state == OpenedFile::State::kOpen &&
+                       (old.status.st_nlink > 1 || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0);
+  ReplaceOutcome outcome = inPlace ? ReplaceOutcome::kKeepTheFile : replaceFile(path, old, edit, error);
+  if (outcome == ReplaceOutcome::kKeepTheFile) {
+    error = 0;
+    outcome = rewriteInPlace(old, edit, error) ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
   }
+  if (outcome == ReplaceOutcome::kFailed) return fail(errorCodeFromErrno(error));
   lock.flushFolder();
   return true;
 }

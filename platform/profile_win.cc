@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/windows_support.h"
 
 namespace platform {
@@ -13,9 +15,11 @@ bool writeProfileString(const char* section, const char* key, const char* value,
   return WritePrivateProfileStringA(section, key, value, file) != FALSE;
 }
 
-void readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
+uint32_t readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
+  const uint32_t unreadable = pathExists(file) ? readOpenError(file) : kErrorFileNotFound;
   for (size_t i = 0; i < count; ++i)
     reads[i].copied = readProfileString(section, reads[i].key, reads[i].fallback, reads[i].buffer, reads[i].size, file);
+  return unreadable;
 }
 
 bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file) {

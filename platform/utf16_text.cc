@@ -44,7 +44,50 @@ std::string utf8FromUtf16(std::u16string_view text) {
   return result;
 }
 
+void appendUtf16Unit(std::string& bytes, char16_t unit) {
+  bytes += static_cast<char>(unit & 0xFF);
+  bytes += static_cast<char>(unit >> 8);
+}
+
+// The character that starts at `text[at]` and the number of its bytes; U+FFFD and 1 for a byte
+// that starts no valid character (an overlong form, a surrogate, a cut sequence).
+char32_t decodeUtf8(std::string_view text, size_t at, size_t& length) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  length = 1;
+  if (lead < 0x80) return lead;
+  const size_t count = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (count == 0 || at + count > text.size()) return kReplacementCharacter;
+  char32_t codePoint = lead & (0x7F >> count);
+  for (size_t i = 1; i < count; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return kReplacementCharacter;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  const char32_t smallest = count == 2 ? 0x80 : count == 3 ? 0x800 : 0x10000;
+  if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return kReplacementCharacter;
+  length = count;
+  return codePoint;
+}
+
 }  // namespace
+
+std::string utf16BytesFromUtf8(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (size_t at = 0; at < text.size();) {
+    size_t length = 0;
+    const char32_t codePoint = decodeUtf8(text, at, length);
+    at += length;
+    if (codePoint < 0x10000) {
+      appendUtf16Unit(bytes, static_cast<char16_t>(codePoint));
+    } else {
+      appendUtf16Unit(bytes, static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+      appendUtf16Unit(bytes, static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+    }
+  }
+  return bytes;
+}
 
 std::string utf8FromUtf16Bytes(std::string_view bytes) {
   std::u16string units(bytes.size() / 2, u'\0');

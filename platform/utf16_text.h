@@ -10,6 +10,10 @@ namespace platform {
 // odd last byte is dropped.
 std::string utf8FromUtf16Bytes(std::string_view bytes);
 
+// UTF-8 text in UTF-16 little-endian bytes; a byte that begins no valid UTF-8 character becomes
+// U+FFFD.
+std::string utf16BytesFromUtf8(std::string_view text);
+
 // The longest start of the valid UTF-8 `text` that has at most `limit` bytes and does not end
 // inside a character.
 size_t utf8CutPoint(std::string_view text, size_t limit);

@@ -111,19 +111,19 @@ PiString PiUiKVL::readValue(const char* key, const char* defaultText) const noex
 uint32_t PiUiKVL::load() noexcept {
   const bool namesNoFile = passesThePathLimit(fileName_.text()) || namesDevice(fileName_.text());
   const std::string file = namesNoFile ? std::string() : profileFilePath(fileName_.text());
-  if (file.empty() || !platform::pathExists(file.c_str())) {
+  constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
+  char buffers[kKeyCount][kValueBufferSize] = {};
+  platform::ProfileRead reads[kKeyCount];
+  for (size_t i = 0; i < kKeyCount; ++i) reads[i] = {kKeys[i].name, "", buffers[i], kValueBufferSize, 0};
+  const uint32_t unreadable = file.empty() ? platform::kErrorFileNotFound
+                                           : platform::readProfileStrings(kSection, reads, kKeyCount, file.c_str());
+  if (unreadable == platform::kErrorFileNotFound || unreadable == platform::kErrorPathNotFound) {
     *this = PiUiKVL();
     return platform::kErrorFileNotFound;
   }
   // The reads would give an empty record for something there that they cannot use, and a save
   // after that would wipe the file.
-  const uint32_t unreadable = platform::readOpenError(file.c_str());
   if (unreadable != 0) return unreadable;
-  constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
-  char buffers[kKeyCount][kValueBufferSize] = {};
-  platform::ProfileRead reads[kKeyCount];
-  for (size_t i = 0; i < kKeyCount; ++i) reads[i] = {kKeys[i].name, "", buffers[i], kValueBufferSize, 0};
-  platform::readProfileStrings(kSection, reads, kKeyCount, fileName_.text());
   size_t row = 0;
   for (const ShortcutKey& key : kKeys) (this->*key.set)(PiString(buffers[row++]));
   return 0;

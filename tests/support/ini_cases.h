@@ -75,6 +75,11 @@ inline bool loadIniCases(const std::string& path, std::vector<IniCase>* cases, s
     if (verb == "file") {
       current.start = IniCase::Start::kFile;
       current.content += unescapeCaseText(rest);
+    } else if (verb == "utf16-file") {
+      // A byte-order mark, then each byte of the text as one UTF-16LE unit.
+      if (current.start != IniCase::Start::kFile) current.content = "\xFF\xFE";
+      current.start = IniCase::Start::kFile;
+      for (const char c : unescapeCaseText(rest)) current.content.append({c, '\0'});
     } else if (verb == "folder") {
       current.start = IniCase::Start::kFolder;
     } else if (verb == "missing-folder") {
