@@ -716,6 +716,55 @@ bool editSection(LineScanner& scanner, uint64_t size, const char* section, const
   return true;
 }
 
+// The edit that one write makes to a file too large to hold, found in one pass that holds one
+// line at a time: the key's line rewritten, the key added behind its section's last line that
+// is not blank, or the section added at the end; `unchanged` when the key has that value.
+bool editKey(LineScanner& scanner, uint64_t size, std::string_view section, const ProfileWrite& write, FileEdit& edit,
+             bool& unchanged) {
+  const std::string_view sectionName = trimFront(section);
+  const std::string_view keyName = trimFront(write.key);
+  const std::string_view newValue = trimFront(write.value);
+  const std::string_view wantedSection = trim(section);
+  const std::string_view wantedKey = trim(write.key);
+  scanner.start();
+  bool inSection = wantedSection.empty();
+  bool found = inSection;
+  uint64_t insertAt = scanner.textStart();
+  bool needsLineEnd = false;
+  bool lastLineUnended = false;
+  IniLine line;
+  std::string_view text;
+  unchanged = false;
+  while (scanner.next(line, text)) {
+    lastLineUnended = !line.hasLineEnd;
+    if (!inSection && !mayBeHeader(text)) continue;
+    const IniLine parsed = parseLine(text);
+    if (parsed.kind == IniLine::Kind::kSection) {
+      if (inSection) break;
+      if (equalIgnoringAsciiCase(parsed.name, wantedSection)) {
+        inSection = found = true;
+        insertAt = line.next;
+        needsLineEnd = !line.hasLineEnd;
+      }
+      continue;
+    }
+    if (!inSection || parsed.kind != IniLine::Kind::kKey) continue;
+    insertAt = line.next;
+    needsLineEnd = !line.hasLineEnd;
+    if (!equalIgnoringAsciiCase(parsed.name, wantedKey)) continue;
+    unchanged = parsed.value && *parsed.value == newValue;
+    edit = {line.begin, line.next, std::string(parsed.name).append("=").append(newValue).append(kLineEnd)};
+    return true;
+  }
+  if (scanner.error() != 0) return false;
+  std::string added;
+  if (found ? needsLineEnd : lastLineUnended) added.append(kLineEnd);
+  if (!found) added.append("[").append(sectionName).append("]").append(kLineEnd);
+  added.append(keyName).append("=").append(newValue).append(kLineEnd);
+  edit = found ? FileEdit{insertAt, insertAt, std::move(added)} : FileEdit{size, size, std::move(added)};
+  return true;
+}
+
 // The edit that the writes make to the file: to its bytes, or to the whole of a UTF-16 file,
 // converted back.
 bool planWrites(const OpenedFile& file, const char* section, const ProfileWrite* writes, size_t count, FileEdit& edit,
@@ -750,7 +799,10 @@ bool planWrites(const OpenedFile& file, const char* section, const ProfileWrite*
     part.assign(static_cast<size_t>(end - begin), '\0');
     return readAt(file.fd, part.data(), part.size(), begin, error);
   };
-  if (editSection(scanner, size, section, writes, count, piece, edit, unchanged)) return true;
+  if (count == 1 && !scanner.holdsWholeFile()) {
+    if (editKey(scanner, size, section, writes[0], edit, unchanged)) return true;
+  } else if (editSection(scanner, size, section, writes, count, piece, edit, unchanged))
+    return true;
   if (error == 0) error = scanner.error();
   return false;
 }
@@ -939,6 +991,45 @@ uint32_t fileToWrite(const char* file, std::string& path) {
   }
 }
 
+// Writes the keys into the file at `path`, the folder's lock held: 0, or the Windows number of
+// the failure, the file then as it was.
+uint32_t writeUnderLock(const std::string& path, const std::string& folder, const char* section,
+                        const ProfileWrite* writes, size_t count) {
+  // A write needs write permission on the file itself, as on Windows, whoever owns the folder.
+  OpenedFile old;
+  openFile(path, O_RDWR, old);
+  if (old.state == OpenedFile::State::kUnusable) return errorCodeFromErrno(old.error);
+  if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
+    return kErrorPathNotFound;
+
+  FileEdit edit;
+  bool unchanged = false;
+  int error = 0;
+  if (!planWrites(old, section, writes, count, edit, unchanged, error)) {
+    if (error != ENOMEM || count == 1) return error == ENOMEM ? kErrorNotEnoughMemory : errorCodeFromErrno(error);
+    // A batch into a section too large to hold goes key by key, each write a whole one.
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t failed = writeUnderLock(path, folder, section, writes + i, 1);
+      if (failed != 0) return failed;
+    }
+    return 0;
+  }
+  // A write that changes nothing leaves the file untouched, as on Windows.
+  if (old.state == OpenedFile::State::kOpen && unchanged) return 0;
+
+  removeLeftovers(folder);
+  // A file of several names, or one in a folder that this process may not write, is rewritten
+  // in place: a new file would split the names, or could not be put there.
+  const bool inPlace = old.state == OpenedFile::State::kOpen &&
+                       (old.status.st_nlink > 1 || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0);
+  ReplaceOutcome outcome = inPlace ? ReplaceOutcome::kKeepTheFile : replaceFile(path, old, edit, error);
+  if (outcome == ReplaceOutcome::kKeepTheFile) {
+    error = 0;
+    outcome = rewriteInPlace(old, edit, error) ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
+  }
+  return outcome == ReplaceOutcome::kFailed ? errorCodeFromErrno(error) : 0;
+}
+
 }  // namespace
 
 uint32_t readProfileString(const char* section, const char* key, const char* fallback, char* buffer, uint32_t size,
@@ -968,33 +1059,8 @@ bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t
   const std::string folder = folderOf(path);
   FolderLock lock(folder);
   if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
-
-  // A write needs write permission on the file itself, as on Windows, whoever owns the folder.
-  OpenedFile old;
-  openFile(path, O_RDWR, old);
-  if (old.state == OpenedFile::State::kUnusable) return fail(errorCodeFromErrno(old.error));
-  if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
-    return fail(kErrorPathNotFound);
-
-  FileEdit edit;
-  bool unchanged = false;
-  int error = 0;
-  if (!planWrites(old, section, writes, count, edit, unchanged, error))
-    return fail(error == ENOMEM ? kErrorNotEnoughMemory : errorCodeFromErrno(error));
-  // A write that changes nothing leaves the file untouched, as on Windows.
-  if (old.state == OpenedFile::State::kOpen && unchanged) return true;
-
-  removeLeftovers(folder);
-  // A file of several names, or one in a folder that this process may not write, is rewritten
-  // in place: a new file would split the names, or could not be put there.
-  const bool inPlace = old.state == OpenedFile::State::kOpen &&
-                       (old.status.st_nlink > 1 || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0);
-  ReplaceOutcome outcome = inPlace ? ReplaceOutcome::kKeepTheFile : replaceFile(path, old, edit, error);
-  if (outcome == ReplaceOutcome::kKeepTheFile) {
-    error = 0;
-    outcome = rewriteInPlace(old, edit, error) ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
-  }
-  if (outcome == ReplaceOutcome::kFailed) return fail(errorCodeFromErrno(error));
+  const uint32_t error = writeUnderLock(path, folder, section, writes, count);
+  if (error != 0) return fail(error);
   lock.flushFolder();
   return true;
 }

@@ -1,0 +1,271 @@
+// How the POSIX INI engine treats the file itself: the Windows semantics of writing one (its own
+// permission, its links, in place or replaced), a private new file that a killed writer leaves
+// to the next one, bounded memory on files of any size, and a load at the system-call floor.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/profile.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+std::string readKey(const std::string& file, const char* section, const char* key) {
+  char buffer[512] = {};
+  platform::readProfileString(section, key, "<none>", buffer, sizeof buffer, file.c_str());
+  return buffer;
+}
+
+struct stat statusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+std::vector<std::string> leftovers(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : testsupport::folderEntries(folder))
+    if (name.rfind(".tmq-ini.", 0) == 0) found.push_back(name);
+  return found;
+}
+
+// Runs `check` in a child process, as user nobody when `unprivileged` and this process is root
+// (root ignores file permissions); its exit status is `check`'s result: 0 for success, else the
+// number of the failed step.
+int runInChild(const std::function<int()>& check, bool unprivileged) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+         setresuid(kNobody, kNobody, kNobody) != 0))
+      _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+class ProfileFilePosix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.empty());
+    ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+  }
+  std::string file(const std::string& name) const { return folder_ + "/" + name; }
+
+  const testsupport::TempDir temporary_;
+  const std::string folder_ = temporary_.path();
+};
+
+// Each kind of file, written by an unprivileged user: what Windows does with it. A file it may
+// not write is refused (5) and stays; a link is followed; a file of two names or in a folder it
+// may not write is rewritten in place; anything else is replaced, keeping mode and owner.
+TEST_F(ProfileFilePosix, AWriteTreatsEachKindOfFileAsWindowsDoes) {
+  if (geteuid() == 0 && getpwuid(kNobody) == nullptr) GTEST_SKIP() << "no user " << kNobody << " to write as";
+  const uid_t writer = geteuid() == 0 ? kNobody : geteuid();
+  const gid_t group = geteuid() == 0 ? kNobody : getegid();
+  const std::string before = "[S]\r\nk=1\r\nother=kept\r\n";
+  const std::string after = "[S]\r\nk=2\r\nother=kept\r\n";
+  enum class Outcome { kRefused, kReplaced, kInPlace };
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& folder)> place;  // gives the path to write
+    Outcome outcome;
+    uid_t owner;  // of the written file
+    mode_t mode;
+  };
+  const auto plain = [&](const std::string& folder, const char* name, mode_t mode, uid_t owner) {
+    const std::string path = folder + "/" + name;
+    testsupport::writeTextFile(path, before);
+    EXPECT_EQ(chmod(path.c_str(), mode), 0);
+    EXPECT_EQ(chown(path.c_str(), owner, owner == 0 ? 0 : group), 0);
+    return path;
+  };
+  const Case cases[] = {
+      {"a read-only file of its own", [&](const std::string& f) { return plain(f, "ro.ini", 0444, writer); },
+       Outcome::kRefused, writer, 0444},
+      {"another user's file it may only read", [&](const std::string& f) { return plain(f, "root644.ini", 0644, 0); },
+       Outcome::kRefused, 0, 0644},
+      {"a file of its own", [&](const std::string& f) { return plain(f, "own.ini", 0640, writer); }, Outcome::kReplaced,
+       writer, 0640},
+      {"another user's file it may write", [&](const std::string& f) { return plain(f, "root666.ini", 0666, 0); },
+       Outcome::kInPlace, 0, 0666},
+      {"a file of two names",
+       [&](const std::string& f) {
+         const std::string path = plain(f, "a.ini", 0644, writer);
+         EXPECT_EQ(link(path.c_str(), (f + "/b.ini").c_str()), 0);
+         return path;
+       },
+       Outcome::kInPlace, writer, 0644},
+      {"a file of its own in a folder it may not write",
+       [&](const std::string& f) {
+         fs::create_directory(f + "/locked");
+         const std::string path = plain(f + "/locked", "in.ini", 0644, writer);
+         EXPECT_EQ(chown((f + "/locked").c_str(), writer, group), 0);
+         EXPECT_EQ(chmod((f + "/locked").c_str(), 0555), 0);
+         return path;
+       },
+       Outcome::kInPlace, writer, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = file(std::string("case") + std::to_string(&c - cases));
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), writer, group), 0);
+    const std::string path = c.place(folder);
+    const struct stat old = statusOf(path);
+    const int result = runInChild(
+        [&] {
+          platform::setLastErrorCode(0xdeadbeef);
+          const bool written = platform::writeProfileString("S", "k", "2", path.c_str());
+          if (c.outcome == Outcome::kRefused) return written ? 1 : platform::lastErrorCode() == 5 ? 0 : 2;
+          return written ? 0 : 3;
+        },
+        true);
+    EXPECT_EQ(result, 0);
+    const struct stat now = statusOf(path);
+    EXPECT_EQ(testsupport::readTextFile(path), c.outcome == Outcome::kRefused ? before : after);
+    EXPECT_EQ(now.st_ino == old.st_ino, c.outcome != Outcome::kReplaced) << "the file's identity";
+    EXPECT_EQ(now.st_uid, c.owner);
+    EXPECT_EQ(now.st_mode & 07777, c.mode);
+    EXPECT_EQ(leftovers(folder), std::vector<std::string>{});
+    chmod((folder + "/locked").c_str(), 0755);
+  }
+  EXPECT_EQ(testsupport::readTextFile(file("case4/b.ini")), after) << "the other name of the file";
+}
+
+TEST_F(ProfileFilePosix, ALinkIsFollowedAndStaysEvenWhenItsFileIsMissing) {
+  const std::string target = file("target.ini");
+  const std::string dangling = file("dangling.ini");
+  const std::string chain = file("chain.ini");
+  ASSERT_EQ(symlink("missing.ini", dangling.c_str()), 0);
+  ASSERT_EQ(symlink("target.ini", file("first.ini").c_str()), 0);
+  ASSERT_EQ(symlink("first.ini", chain.c_str()), 0);
+  testsupport::writeTextFile(target, "[S]\r\nk=1\r\n");
+
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "new", dangling.c_str()));
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "2", chain.c_str()));
+
+  EXPECT_TRUE(S_ISLNK(statusOf(dangling).st_mode));
+  EXPECT_EQ(testsupport::readTextFile(file("missing.ini")), "[S]\r\nk=new\r\n");
+  EXPECT_TRUE(S_ISLNK(statusOf(chain).st_mode));
+  EXPECT_TRUE(S_ISLNK(statusOf(file("first.ini")).st_mode));
+  EXPECT_EQ(testsupport::readTextFile(target), "[S]\r\nk=2\r\n");
+}
+
+// Writers killed at any moment of a save of a private file: what they leave beside it is as
+// private as the file, the file is always whole, and the next save removes what they left.
+TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansUp) {
+  const std::string path = file("secret.ini");
+  const std::string filler(4 * 1024 * 1024, 's');
+  testsupport::writeTextFile(path, "[S]\r\nk=0\r\nsecret=" + filler + "\r\nend=1\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  std::mt19937 random(17);
+  int leftBehind = 0;
+  for (int round = 0; round < 30; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::to_string(i).c_str(), path.c_str());
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    for (const std::string& name : leftovers(folder_)) {
+      ++leftBehind;
+      EXPECT_EQ(statusOf(file(name)).st_mode & 077, 0u) << name << " may be read by others";
+    }
+    EXPECT_EQ(statusOf(path).st_mode & 07777, 0600u);
+    EXPECT_EQ(readKey(path, "S", "end"), "1") << "the file is not whole after round " << round;
+  }
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "last", path.c_str()));
+  EXPECT_EQ(leftovers(folder_), std::vector<std::string>{}) << "of " << leftBehind << " left behind";
+  EXPECT_EQ(readKey(path, "S", "k"), "last");
+}
+
+// The size of this process's address space, in bytes.
+rlim_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A file much larger than the memory a child may take more is read and written: the engine
+// holds pieces of it, never the whole.
+TEST_F(ProfileFilePosix, AFileLargerThanTheMemoryAllowedIsReadAndWritten) {
+  const std::string path = file("large.ini");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "[Other]\r\n";
+    const std::string line = "key=value value value value value value value value\r\n";
+    for (size_t written = 0; written < 96u * 1024 * 1024; written += line.size()) out << line;
+    out << "[S]\r\nk=found\r\n";
+  }
+  const uint64_t size = fs::file_size(path);
+  const int result = runInChild(
+      [&] {
+        const rlim_t limit = addressSpace() + 48 * 1024 * 1024;
+        const struct rlimit bound = {limit, limit};
+        if (setrlimit(RLIMIT_AS, &bound) != 0) return 1;
+        if (readKey(path, "S", "k") != "found") return 2;
+        if (!platform::writeProfileString("S", "k", "changed", path.c_str())) return 3;
+        if (!platform::writeProfileString("Other", "key", "first", path.c_str())) return 4;
+        if (readKey(path, "S", "k") != "changed" || readKey(path, "Other", "key") != "first") return 5;
+        return 0;
+      },
+      false);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(fs::file_size(path), size + 2 - 42);
+}
+
+// A sparse file of 50 GB: read at once, a key behind its hole found (a NUL ends no line), and a
+// write keeps the hole a hole.
+TEST_F(ProfileFilePosix, AHugeSparseFileIsReadAndWrittenAcrossItsHole) {
+  const std::string path = file("huge.ini");
+  const off_t hole = off_t{50} * 1024 * 1024 * 1024;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, hole), 0);
+  const bool sparse = lseek(fd, 0, SEEK_HOLE) == 0 && lseek(fd, 0, SEEK_DATA) < 0;
+  close(fd);
+  if (!sparse) GTEST_SKIP() << "the file system of " << folder_ << " keeps no holes";
+  EXPECT_EQ(readKey(path, "S", "k"), "<none>");
+
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::ate);
+    out << "\r\n[S]\r\nk=behind\r\n";
+  }
+  EXPECT_EQ(readKey(path, "S", "k"), "behind");
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "written", path.c_str()));
+  EXPECT_EQ(readKey(path, "S", "k"), "written");
+  const struct stat status = statusOf(path);
+  EXPECT_EQ(status.st_size, hole + 18);
+  EXPECT_LT(status.st_blocks * 512, 16 * 1024 * 1024) << "the hole was written out";
+}
+
+}  // namespace
