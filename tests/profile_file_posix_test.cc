@@ -269,3 +269,47 @@ TEST_F(ProfileFilePosix, AHugeSparseFileIsReadAndWrittenAcrossItsHole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system calls of one `tmqview shortcut show` that name the shortcut file or the descriptor
+// it was opened as, in order, each as its name and result ("openat=3", "read=31").
+std::vector<std::string> callsOnTheFile(const std::string& log, const std::string& path) {
+  std::vector<std::string> calls;
+  std::ifstream input(log);
+  std::string line;
+  std::string descriptor;
+  while (std::getline(input, line)) {
+    const size_t open = line.find('(');
+    const size_t equals = line.rfind(" = ");
+    if (open == std::string::npos || equals == std::string::npos) continue;
+    const std::string name = line.substr(0, open);
+    const std::string arguments = line.substr(open + 1);
+    const std::string result = line.substr(equals + 3, line.find(' ', equals + 3) - equals - 3);
+    const bool namesPath = arguments.find('"' + path + '"') != std::string::npos;
+    const bool onDescriptor =
+        !descriptor.empty() && (arguments.rfind(descriptor + ",", 0) == 0 || arguments.rfind(descriptor + ")", 0) == 0);
+    if ((!namesPath && !onDescriptor) || name == "execve") continue;
+    calls.push_back(name + "=" + result);
+    if (namesPath && name == "openat") descriptor = result;
+    if (onDescriptor && name == "close") descriptor.clear();
+  }
+  return calls;
+}
+
+TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string path = file("floor.KVL");
+  const std::string content = "[QRDALSYSTEM]\r\nSystemName=SYS\r\nDefaultView=2\r\n";
+  testsupport::writeTextFile(path, content);
+  const std::string log = file("trace.txt");
+  const std::string command = "strace -qq -o " + log + " " +
+                              testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " shortcut show " +
+                              path + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string size = std::to_string(content.size());
+  EXPECT_EQ(callsOnTheFile(log, path),
+            (std::vector<std::string>{"openat=3", "newfstatat=0", "read=" + size, "close=0"}));
+}
+
+}  // namespace
