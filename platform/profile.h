@@ -7,11 +7,32 @@
 //
 // On POSIX, an INI engine of our own with the same observable behaviour for what the module does:
 // a file name without a folder lies in the working directory; names are matched without regard
-// to ASCII case (bytes of 0x80 and above compare exactly); a line ends at CR LF, LF or a lone CR;
-// the first matching section and key count. A write keeps every other line byte for byte, writes
-// its own lines with CR LF, and replaces the file in one step (a new file beside it, flushed,
-// given the old one's permissions, renamed over it) under a lock on the folder, so that
-// concurrent writers lose no key and a crash or a full disk leaves the old file or the new one.
+// to ASCII case (bytes of 0x80 and above compare exactly); lines end at LF, CR LF or a lone CR;
+// the first matching section and key count. A NUL byte ends no line, but it ends the section
+// name, key name or value it stands in, as the Windows operations keep them as C strings (so a
+// key behind a hole of NULs in a sparse file is found). A UTF-16LE file that opens with its
+// byte-order mark is read as UTF-8 and written back in UTF-16LE; one of more than 8 MiB reads as
+// unusable and is not written (kErrorNotEnoughMemory).
+//
+// Memory is bounded whatever the file's size: a read scans the file in pieces of 256 KiB and
+// stops at the end of its section; a line longer than 128 KiB is read by its first 128 KiB. A
+// write of a file of more than 256 KiB holds only the lines of the section it changes (at most
+// 64 MiB, else a batch goes key by key; a single key holds one line) and copies the rest, holes
+// of a sparse file staying holes. A write keeps every other line byte for byte and writes its
+// own lines with CR LF, under an exclusive lock on the folder, so that concurrent writers lose
+// no key. What it writes, as on Windows:
+//  - it needs write permission on the file itself (else kErrorAccessDenied, the file untouched);
+//  - a symbolic link is followed, link by link, and the file it names written (created when
+//    missing; the link stays);
+//  - a file of more than one name, another user's file whose owner a new file could not keep,
+//    or a file in a folder the process may not write, is rewritten in place (the same bytes; a
+//    crash there may leave it half written);
+//  - any other file is replaced in one step: a new file beside it named ".tmq-ini." with the
+//    process id and a count, created with O_EXCL and mode 0600 (0666 less the umask for a new
+//    file), given the old file's owner and mode before its first byte, written, flushed and
+//    renamed over it, and the folder flushed; a crash or a full disk leaves the old file or the
+//    new one. Such files whose process is gone (a killed writer's) are removed by the next
+//    write in that folder.
 // A write with a null argument, a blank key name, or a line break in any text is refused with
 // kErrorInvalidParameter; a read with a null section or key gives the fallback. The errors are
 // the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).
@@ -56,9 +77,10 @@ struct ProfileWrite {
 
 // Writes several keys of one section, in order, leaving the file as the single writes one after
 // another would. On Windows one private-profile write per key, stopping at the first failure
-// (the keys before it written); on POSIX all or nothing: one locked read and one atomic replace,
-// and on failure (the first key's refusal, or the write's) the file as it was. On failure gives
-// false, and lastErrorCode() tells why.
+// (the keys before it written); on POSIX all or nothing: one locked read and one write of the
+// file, and on failure (the first key's refusal, or the write's) the file as it was (except in a
+// section too large to hold, written key by key). On failure gives false, and lastErrorCode()
+// tells why.
 bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file);
 
 }  // namespace platform
