@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -347,6 +348,73 @@ TEST_F(ProfilePosix, ABatchWriteIsAllOrNothing) {
   ASSERT_TRUE(platform::writeProfileStrings("s", accepted, 3, path.c_str()));
   EXPECT_EQ(testsupport::readTextFile(path), "[S]\r\nk=3\r\nnew=v\r\n");
   EXPECT_EQ(testsupport::folderEntries(folder_), std::vector<std::string>{"batch.ini"});
+}
+
+}  // namespace
+
+namespace {
+
+// The results of a case's steps on the file at `path`: each read's count and text, each write's
+// outcome.
+std::vector<std::string> runSteps(const IniCase& c, const std::string& path) {
+  std::vector<std::string> results;
+  for (const testsupport::IniCaseStep& step : c.steps) {
+    const std::vector<std::string>& fields = step.fields;
+    if (step.verb == "read") {
+      std::vector<char> buffer(std::strtoul(fields[3].c_str(), nullptr, 10), '\xAA');
+      const uint32_t count =
+          platform::readProfileString(fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), buffer.data(),
+                                      static_cast<uint32_t>(buffer.size()), path.c_str());
+      results.push_back(std::to_string(count) + " " + std::string(buffer.data(), count));
+    } else {
+      const bool written =
+          platform::writeProfileString(fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), path.c_str());
+      results.push_back(written ? "ok" : "failed " + std::to_string(platform::lastErrorCode()));
+    }
+  }
+  return results;
+}
+
+// A file too large to read in one piece is read in pieces and written without being held; each
+// case's file behind a long first line (its end at and around the end of the first piece, so
+// that the case's own line ends fall on every side of it) gives what the case's file alone gives.
+TEST_F(ProfilePosix, ALargeFileReadInPiecesGivesWhatTheSmallFileGives) {
+  constexpr size_t kPiece = 256 * 1024;
+  const std::vector<IniCase> cases = loadIniCases();
+  for (const IniCase& c : cases) {
+    // The padding line belongs to the lines before the first header, and it would stand before
+    // a byte-order mark.
+    const bool namelessSection = std::any_of(c.steps.begin(), c.steps.end(), [](const testsupport::IniCaseStep& s) {
+      return s.fields[0].find_first_not_of(" \t") == std::string::npos;
+    });
+    if (c.start != IniCase::Start::kFile || namelessSection || c.content.rfind("\xEF\xBB\xBF", 0) == 0 ||
+        c.content.rfind("\xFF\xFE", 0) == 0)
+      continue;
+    SCOPED_TRACE("case " + c.name);
+    const std::string small = file(c.name + ".ini");
+    testsupport::writeTextFile(small, c.content);
+    const std::vector<std::string> expected = runSteps(c, small);
+    const std::string expectedFile = testsupport::readTextFile(small);
+    for (size_t before = 0; before <= 12; ++before) {
+      const std::string padding = ";" + std::string(kPiece - before - 3, 'p') + "\r\n";
+      const std::string large = file(c.name + "-large.ini");
+      testsupport::writeTextFile(large, padding + c.content);
+      EXPECT_EQ(runSteps(c, large), expected) << "the first piece ends " << before << " bytes into the case's file";
+      EXPECT_EQ(testsupport::readTextFile(large), padding + expectedFile) << before;
+    }
+  }
+}
+
+TEST_F(ProfilePosix, AUtf16FileKeepsItsCharactersBeyondAscii) {
+  const std::string path = file("wide.ini");
+  // [S], k=é and z=the G clef (a surrogate pair), in UTF-16LE with its byte-order mark.
+  const char wide[] = "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0z\0=\0\x34\xD8\x1E\xDD\r\0\n\0";
+  testsupport::writeTextFile(path, std::string(wide, sizeof wide - 1));
+  EXPECT_EQ(readKey(path, "S", "k"), "\xC3\xA9");
+  EXPECT_EQ(readKey(path, "S", "z"), "\xF0\x9D\x84\x9E");
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "\xC3\xA8\xF0\x9D\x84\x9E", path.c_str()));
+  const char written[] = "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE8\0\x34\xD8\x1E\xDD\r\0\n\0z\0=\0\x34\xD8\x1E\xDD\r\0\n\0";
+  EXPECT_EQ(testsupport::readTextFile(path), std::string(written, sizeof written - 1));
 }
 
 }  // namespace
