@@ -1,10 +1,11 @@
 // The INI engine on arbitrary file bytes: reads of arbitrary names into exact-size heap buffers of
 // 1 to 600 bytes stay inside them and give a text of the file or of the default; writes of a key
 // and value without line breaks read back as the trimming rules say and leave every line they
-// did not touch byte for byte; and writes of several keys of one section at once leave the bytes
-// that the same writes one after another leave, and reads of several give what single reads give.
+// did not touch byte for byte (in a UTF-16 file, character for character); and writes of several keys of one section at
+// once leave the bytes that the same writes one after another leave, and reads of several give what single reads give.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
+#include "platform/utf16_text.h"
 
 namespace {
 
@@ -41,6 +43,18 @@ bool opensWithByteOrderMark(const std::string& text) {
   return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
 }
 
+// A UTF-16LE file is read, and written back, as its text in UTF-8: the lines are those of that
+// text.
+bool isUtf16(const std::string& bytes) { return bytes.compare(0, 2, "\xFF\xFE") == 0; }
+
+std::string textOf(const std::string& bytes) {
+  return isUtf16(bytes) ? platform::utf8FromUtf16Bytes(std::string_view(bytes).substr(2)) : bytes;
+}
+
+bool isAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool hasLineEnd(const std::string& line) { return !line.empty() && (line.back() == '\n' || line.back() == '\r'); }
 
 std::string withoutLineEnd(const std::string& line) {
@@ -50,11 +64,12 @@ std::string withoutLineEnd(const std::string& line) {
 }
 
 // A line that the engine reads as the key `key`: a name before the first "=" (or the whole line),
-// blanks around it ignored, that is not a section header.
+// blanks around it ignored and cut at a NUL, that is not a section header.
 bool isLineOfKey(const std::string& line, const std::string& key) {
   const std::string text = fuzz::trimmed(withoutLineEnd(line));
   if (!text.empty() && text[0] == '[' && text.find(']') != std::string::npos) return false;
-  return fuzz::sameIgnoringAsciiCase(fuzz::trimmed(text.substr(0, text.find('='))), fuzz::trimmed(key));
+  const std::string name = fuzz::trimmed(text.substr(0, text.find('=')));
+  return fuzz::sameIgnoringAsciiCase(name.substr(0, name.find('\0')), fuzz::trimmed(key));
 }
 
 // A line as the write writes it: the key's name (the existing line's spelling, or the key without
@@ -110,7 +125,7 @@ void checkRead(const std::string& file, const std::string& content, const std::s
   FUZZ_REQUIRE(buffer[count] == '\0');
   for (uint32_t i = count + 1; i < size; ++i) FUZZ_REQUIRE(static_cast<unsigned char>(buffer[i]) == kPattern);
   const std::string text(buffer.get(), count);
-  FUZZ_REQUIRE(content.find(text) != std::string::npos || fallback.find(text) != std::string::npos);
+  FUZZ_REQUIRE(textOf(content).find(text) != std::string::npos || fallback.find(text) != std::string::npos);
 }
 
 // Several keys of one section, written and read both ways on two copies of the file.
@@ -195,7 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     FUZZ_REQUIRE(written);
-    requireOtherLinesKept(before, after, section, key, value);
+    FUZZ_REQUIRE(isUtf16(after) == isUtf16(before));
+    // Text beyond ASCII that is not valid UTF-8 is written into a UTF-16 file as U+FFFD.
+    if (isUtf16(before) && !(isAscii(section) && isAscii(key) && isAscii(value))) continue;
+    requireOtherLinesKept(textOf(before), textOf(after), section, key, value);
     // A key with "=" or one that opens with "[" makes a line the engine reads otherwise (a shorter
     // key, a section header), on Windows too: nothing to read back.
     // So does a key that opens with the bytes of a byte-order mark and lands at the file's start.
