@@ -33,12 +33,12 @@ constexpr const char* kTemporaryPurpose = "ini";
 
 // The reads' buffer: a file of at most this size is read in one piece, and a write of it is
 // composed in memory. A longer line is read by its first kLongestLine bytes.
-constexpr size_t kChunkSize = 256 * 1024;
+constexpr size_t kChunkSize = size_t{256} * 1024;
 constexpr size_t kLongestLine = kChunkSize / 2;
 // The most that a write holds in memory of a larger file: the lines of the section it changes.
-constexpr uint64_t kLargestSection = 64 * 1024 * 1024;
+constexpr uint64_t kLargestSection = uint64_t{64} * 1024 * 1024;
 // A UTF-16 file is converted whole, on reading and on writing.
-constexpr uint64_t kLargestWideFile = 8 * 1024 * 1024;
+constexpr uint64_t kLargestWideFile = uint64_t{8} * 1024 * 1024;
 
 // The blanks that the Windows operations trim around names and values: the ASCII white space and
 // Ctrl-Z, the DOS end-of-file mark.
@@ -578,9 +578,7 @@ uint32_t readKeys(const char* file, const char* section, ProfileRead* reads, siz
     if (read.buffer == nullptr || read.size == 0) continue;
     if (section == nullptr || read.key == nullptr || opened.state == OpenedFile::State::kUnusable) {
       read.copied = copyDefault(read.fallback, false, read.buffer, read.size);
-    } else if (opened.state == OpenedFile::State::kMissing) {
-      read.copied = copyDefault(read.fallback, true, read.buffer, read.size);
-    } else if (*read.key == '\0') {
+    } else if (opened.state == OpenedFile::State::kOpen && *read.key == '\0') {
       read.copied = copyValue("", false, read.buffer, read.size);
     } else if (found[i].value) {
       read.copied = copyValue(*found[i].value, true, read.buffer, read.size);
@@ -775,16 +773,28 @@ bool planWrites(const OpenedFile& file, const char* section, const ProfileWrite*
   if (isUtf16(scanner.start())) {
     std::string text;
     if (!wideFileText(file, scanner, text, error)) return false;
-    LineScanner wide(text);
     const auto piece = [&text](uint64_t begin, uint64_t end, std::string& part) {
       part = text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
       return true;
     };
-    FileEdit textEdit;
-    if (!editSection(wide, text.size(), section, writes, count, piece, textEdit, unchanged)) return false;
-    text.replace(static_cast<size_t>(textEdit.begin), static_cast<size_t>(textEdit.end - textEdit.begin),
-                 textEdit.text);
-    edit = {0, size, std::string(kUtf16ByteOrderMark) + utf16BytesFromUtf8(text)};
+    // Key by key, each written text as the file then holds it (what is no UTF-8 as U+FFFD), so
+    // that the batch leaves what the single writes leave.
+    bool changed = false;
+    std::string bytes;
+    for (size_t i = 0; i < count; ++i) {
+      LineScanner wide(text);
+      FileEdit textEdit;
+      bool same = false;
+      if (!editSection(wide, text.size(), section, writes + i, 1, piece, textEdit, same)) return false;
+      if (same) continue;
+      changed = true;
+      text.replace(static_cast<size_t>(textEdit.begin), static_cast<size_t>(textEdit.end - textEdit.begin),
+                   textEdit.text);
+      bytes = utf16BytesFromUtf8(text);
+      text = utf8FromUtf16Bytes(bytes);
+    }
+    unchanged = !changed;
+    edit = {0, size, std::string(kUtf16ByteOrderMark) + bytes};
     return true;
   }
   const auto piece = [&](uint64_t begin, uint64_t end, std::string& part) {
@@ -840,7 +850,7 @@ bool writeEdited(const OpenedFile& old, const FileEdit& edit, int target, int& e
     return false;
   // A hole at the end of the copy is given by the size alone.
   struct stat written;
-  if (fstat(target, &written) == 0 && static_cast<uint64_t>(written.st_size) < newSize &&
+  if (edit.end < oldSize && fstat(target, &written) == 0 && static_cast<uint64_t>(written.st_size) < newSize &&
       ftruncate(target, static_cast<off_t>(newSize)) != 0) {
     error = errno;
     return false;
@@ -986,7 +996,7 @@ uint32_t fileToWrite(const char* file, std::string& path) {
     if (length < 0) return errorCodeFromErrno(errno);
     if (static_cast<size_t>(length) >= sizeof target) return kErrorFilenameExceedsRange;
     const std::string named(target, static_cast<size_t>(length));
-    path = named.front() == '/' ? named : folderOf(path) + "/" + named;
+    path = !named.empty() && named.front() == '/' ? named : folderOf(path).append("/").append(named);
     if (path.size() >= kMaxPath) return kErrorFilenameExceedsRange;
   }
 }

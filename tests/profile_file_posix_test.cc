@@ -273,7 +273,7 @@ TEST_F(ProfileFilePosix, AHugeSparseFileIsReadAndWrittenAcrossItsHole) {
 namespace {
 
 // The system calls of one `tmqview shortcut show` that name the shortcut file or the descriptor
-// it was opened as, in order, each as its name and result ("openat=3", "read=31").
+// it was opened as, in order, each as its name and result ("read=31"; the open as its name).
 std::vector<std::string> callsOnTheFile(const std::string& log, const std::string& path) {
   std::vector<std::string> calls;
   std::ifstream input(log);
@@ -290,7 +290,7 @@ std::vector<std::string> callsOnTheFile(const std::string& log, const std::strin
     const bool onDescriptor =
         !descriptor.empty() && (arguments.rfind(descriptor + ",", 0) == 0 || arguments.rfind(descriptor + ")", 0) == 0);
     if ((!namesPath && !onDescriptor) || name == "execve") continue;
-    calls.push_back(name + "=" + result);
+    calls.push_back(name == "openat" ? name : name + "=" + result);  // whichever descriptor it is
     if (namesPath && name == "openat") descriptor = result;
     if (onDescriptor && name == "close") descriptor.clear();
   }
@@ -308,8 +308,7 @@ TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
                               path + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string size = std::to_string(content.size());
-  EXPECT_EQ(callsOnTheFile(log, path),
-            (std::vector<std::string>{"openat=3", "newfstatat=0", "read=" + size, "close=0"}));
+  EXPECT_EQ(callsOnTheFile(log, path), (std::vector<std::string>{"openat", "newfstatat=0", "read=" + size, "close=0"}));
 }
 
 }  // namespace
