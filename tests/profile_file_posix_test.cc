@@ -303,7 +303,8 @@ TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
   const std::string content = "[QRDALSYSTEM]\r\nSystemName=SYS\r\nDefaultView=2\r\n";
   testsupport::writeTextFile(path, content);
   const std::string log = file("trace.txt");
-  const std::string command = "strace -qq -o " + log + " " +
+  // LeakSanitizer, in the sanitized build, cannot run under ptrace.
+  const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -o " + log + " " +
                               testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " shortcut show " +
                               path + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
