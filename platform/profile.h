@@ -14,9 +14,9 @@
 // byte-order mark is read as UTF-8 and written back in UTF-16LE; one of more than 8 MiB reads as
 // unusable and is not written (kErrorNotEnoughMemory).
 //
-// Memory is bounded whatever the file's size: a read scans the file in pieces of 256 KiB and
-// stops at the end of its section; a line longer than 128 KiB is read by its first 128 KiB. A
-// write of a file of more than 256 KiB holds only the lines of the section it changes (at most
+// Memory is bounded whatever the file's size: a read scans the file in pieces of 64 KiB and
+// stops at the end of its section; a line longer than 32 KiB is read by its first 32 KiB. A
+// write of a file of more than 64 KiB holds only the lines of the section it changes (at most
 // 64 MiB, else a batch goes key by key; a single key holds one line) and copies the rest, holes
 // of a sparse file staying holes. A write keeps every other line byte for byte and writes its
 // own lines with CR LF, under an exclusive lock on the folder, so that concurrent writers lose

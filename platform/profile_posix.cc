@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ constexpr const char* kTemporaryPurpose = "ini";
 
 // The reads' buffer: a file of at most this size is read in one piece, and a write of it is
 // composed in memory. A longer line is read by its first kLongestLine bytes.
-constexpr size_t kChunkSize = size_t{256} * 1024;
+constexpr size_t kChunkSize = size_t{64} * 1024;
 constexpr size_t kLongestLine = kChunkSize / 2;
 // The most that a write holds in memory of a larger file: the lines of the section it changes.
 constexpr uint64_t kLargestSection = uint64_t{64} * 1024 * 1024;
@@ -288,11 +289,11 @@ class LineScanner {
   LineScanner(int fd, uint64_t size)
       : fd_(fd),
         size_(size),
-        storage_(static_cast<size_t>(std::min<uint64_t>(size, kChunkSize)), '\0'),
-        data_(storage_.data()),
-        capacity_(storage_.size()) {}
+        capacity_(static_cast<size_t>(std::min<uint64_t>(size, kChunkSize))),
+        storage_(new char[capacity_]),  // left unset: only what is read is looked at
+        data_(storage_.get()) {}
   explicit LineScanner(std::string_view text)
-      : size_(text.size()), data_(text.data()), capacity_(text.size()), filled_(text.size()) {
+      : size_(text.size()), capacity_(text.size()), data_(text.data()), filled_(text.size()) {
     ends_.reset(text, 0);
   }
 
@@ -311,6 +312,13 @@ class LineScanner {
   // The next line: its text (at most kLongestLine bytes, its line end included when it fits) and
   // where it stands in the file. False at the end of the file, or when a read fails (error()).
   bool next(IniLine& line, std::string_view& text) {
+    const bool found = nextLine(line, text);
+    onlyBlanksInLine_ = true;  // the position is the start of a line again
+    return found;
+  }
+
+ private:
+  bool nextLine(IniLine& line, std::string_view& text) {
     start();
     if (position_ == filled_ && !fill()) return false;
     line.begin = offset_ + position_;
@@ -338,6 +346,36 @@ class LineScanner {
     }
   }
 
+ public:
+  // Moves to the next line that may be a section header (its first byte after blanks is '['),
+  // passing the lines before it unsplit: the brackets are found with memchr, so that a read of
+  // one section costs little more than reading the file. False at the end of the file. For reads
+  // only: the line found may have lost blanks before it, in the piece before.
+  bool skipToHeaderCandidate() {
+    start();
+    for (;;) {
+      const void* bracket = std::memchr(data_ + position_, '[', filled_ - position_);
+      if (bracket != nullptr) {
+        const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - data_);
+        size_t lineStart = at;
+        while (lineStart > position_ && isBlank(data_[lineStart - 1]) && !isLineEnd(data_[lineStart - 1])) --lineStart;
+        if (lineStart > position_ ? isLineEnd(data_[lineStart - 1]) : onlyBlanksInLine_) {
+          position_ = lineStart;
+          onlyBlanksInLine_ = true;
+          return true;
+        }
+        position_ = at + 1;
+        onlyBlanksInLine_ = false;
+        continue;
+      }
+      size_t back = filled_;
+      while (back > position_ && isBlank(data_[back - 1]) && !isLineEnd(data_[back - 1])) --back;
+      if (back > position_) onlyBlanksInLine_ = isLineEnd(data_[back - 1]);
+      position_ = filled_;
+      if (!fill()) return false;
+    }
+  }
+
   // Whether the whole file stands in the buffer, from its first byte.
   bool holdsWholeFile() const { return offset_ == 0 && filled_ == size_; }
   std::string_view buffered() const { return std::string_view(data_, filled_); }
@@ -347,12 +385,13 @@ class LineScanner {
 
  private:
   bool atEnd() const { return offset_ + filled_ >= size_; }
+  static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
   // Reads on behind what the buffer holds, moving its unread part to the front first.
   bool fill() {
     if (fd_ < 0 || atEnd()) return false;
     if (position_ > 0) {
-      std::memmove(storage_.data(), data_ + position_, filled_ - position_);
+      std::memmove(storage_.get(), data_ + position_, filled_ - position_);
       offset_ += position_;
       filled_ -= position_;
       ends_.reset(buffered(), position_);
@@ -360,7 +399,7 @@ class LineScanner {
     }
     const size_t want = static_cast<size_t>(std::min<uint64_t>(capacity_ - filled_, size_ - offset_ - filled_));
     for (;;) {
-      const ssize_t got = read(fd_, storage_.data() + filled_, want);
+      const ssize_t got = read(fd_, storage_.get() + filled_, want);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         // A file that shrank since its fstat ends there.
@@ -417,14 +456,15 @@ class LineScanner {
 
   int fd_ = -1;
   uint64_t size_ = 0;
-  std::string storage_;
-  const char* data_ = nullptr;
   size_t capacity_ = 0;
+  std::unique_ptr<char[]> storage_;
+  const char* data_ = nullptr;
   uint64_t offset_ = 0;  // of the buffer's first byte in the file
   size_t filled_ = 0;
   size_t position_ = 0;
   size_t textStart_ = 0;
   bool started_ = false;
+  bool onlyBlanksInLine_ = true;  // before the position, since the last line end
   int error_ = 0;
   LineEnds ends_;
   std::string longLine_;
@@ -509,7 +549,7 @@ void findKeys(LineScanner& scanner, std::string_view section, std::vector<Sectio
   }
   IniLine position;
   std::string_view text;
-  while (pending > 0 && scanner.next(position, text)) {
+  while (pending > 0 && (inSection || scanner.skipToHeaderCandidate()) && scanner.next(position, text)) {
     if (!inSection && !mayBeHeader(text)) continue;
     const IniLine line = parseLine(text);
     if (line.kind == IniLine::Kind::kSection) {
