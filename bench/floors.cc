@@ -125,7 +125,7 @@ Claim claimProfile(const char* path, const char* systemName) {
   return Claim::kFailed;
 }
 
-// Road B up to the profile argument; false when the launch is given up.
+// The system's own profile, up to the profile argument; false when the launch is given up.
 bool systemProfileArgument(const char* systemName, const char* emulatorDirectory, std::string* argument) {
   SystemProfileRecord record;
   PiString configured;
