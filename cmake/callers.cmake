@@ -15,13 +15,18 @@ foreach(header IN LISTS TMQUIVW_PUBLIC_HEADERS)
        CONTENT "// Written by CMake: the build tree's view of ${name}.\n#include \"${header}\"\n")
 endforeach()
 
-# tmquivw::tmquivw in the build tree: the headers, the import library made from the .def file and
-# PiString's static library, and the DLL built before anything that links it. The installed
-# package gives a target of the same name (cmake/tmquivwConfig.cmake.in).
+# tmquivw::tmquivw in the build tree: the headers, the import library made from the .def file (on
+# Linux the shared object) and PiString's static library, and the module built before anything
+# that links it. The installed package gives a target of the same name
+# (cmake/tmquivwConfig.cmake.in).
 function(tmq_caller_target)
   add_library(tmquivw_callers INTERFACE)
   target_include_directories(tmquivw_callers INTERFACE ${TMQUIVW_PUBLIC_INCLUDE_DIR})
-  target_link_libraries(tmquivw_callers INTERFACE tmquivw_imports tmq_common)
+  if(WIN32)
+    target_link_libraries(tmquivw_callers INTERFACE tmquivw_imports tmq_common)
+  else()
+    target_link_libraries(tmquivw_callers INTERFACE tmquivw tmq_common)
+  endif()
   target_compile_features(tmquivw_callers INTERFACE cxx_std_17)
   add_dependencies(tmquivw_callers tmquivw)
   add_library(tmquivw::tmquivw ALIAS tmquivw_callers)

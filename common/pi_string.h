@@ -15,6 +15,12 @@
 #include <cstdint>
 #include <string>
 
+// The layout above holds only for the runtime's C++11 std::string: a caller built with
+// -D_GLIBCXX_USE_CXX11_ABI=0 would see another layout and free texts that were never its own.
+#if defined(__GLIBCXX__) && !_GLIBCXX_USE_CXX11_ABI
+#error "tmquivw's PiString holds the C++11 std::string: build callers without -D_GLIBCXX_USE_CXX11_ABI=0"
+#endif
+
 class PiString {
  public:
   using size_type = std::string::size_type;

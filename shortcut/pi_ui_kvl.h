@@ -8,6 +8,10 @@
 // and callers construct records themselves, on the stack or the heap: the layout below is part
 // of the contract. Members are noexcept, like every export of the module.
 //
+// Deriving from PiUiKVL is not supported: its base-object constructors and destructor are not
+// exported, and its layout is the whole object's. It is not marked final, since a caller would
+// then delete a record through the deleting destructor directly, which is not exported either.
+//
 // Text fields keep the text and the firstAttribute of what their setter (or the path
 // constructor) was given; their secondAttribute is always 1. Getters return copies.
 #pragma once

@@ -1,6 +1,7 @@
 // The Windows command-line rules as platform::splitCommandLine follows them: the same lists as
 // CommandLineToArgvW gives under Wine for the cases of tests/data/command_line_cases.txt, and
 // joinCommandLine's quoting that splits back into the same list.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ TEST(CommandLine, SplitsEveryCaseAsCommandLineToArgvWDoesUnderWine) {
   std::vector<std::string> cases;
   for (const std::string& line : testsupport::readLines(TMQ_COMMAND_LINE_CASES))
     if (!line.empty() && line[0] != '#') cases.push_back(line);
+  if (!std::filesystem::exists(TMQ_COMMAND_LINE_WINDOWS_RESULTS))
+    GTEST_SKIP() << "no results of the product build's test command_line_windows at " TMQ_COMMAND_LINE_WINDOWS_RESULTS;
   const std::vector<std::string> windows = testsupport::readLines(TMQ_COMMAND_LINE_WINDOWS_RESULTS);
   ASSERT_EQ(windows.size(), cases.size())
       << "the product build's test command_line_windows writes " TMQ_COMMAND_LINE_WINDOWS_RESULTS

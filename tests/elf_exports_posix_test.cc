@@ -1,8 +1,10 @@
 // libtmquivw.so binds by name: its dynamic symbol table, read from the built file, defines
 // exactly the entries of module/tmquivw.def (the virtual-function table as data, the rest as
-// code) and nothing else; what it leaves undefined for the suite's libraries is what their .def
-// files export; its SONAME, run path, needed libraries and runtime are those of the build's
-// promise. The stand-ins of those libraries export exactly their .def files' names too.
+// code) and PiUiKVL's type information, and nothing else; what it leaves undefined for the
+// suite's libraries is what their .def files export; its SONAME, run path, needed libraries and
+// the system's shared C++ runtime are those of the build's promise. The stand-ins of those
+// libraries, and the link-time libraries of the same names, export exactly their .def files'
+// names too.
 #include <elf.h>
 
 #include <algorithm>
@@ -112,10 +114,11 @@ SharedObject readSharedObject(const std::string& bytes) {
   return object;
 }
 
-// Each shared object of the build and the .def file it exports.
+// Each shared object of the build, the .def file it exports, and the data it exports beside.
 struct Library {
   const char* file;
   const char* def;
+  std::vector<std::string> elfOnlyData;
 };
 
 // ctest's test names show the .def file, not the bytes of the pointers.
@@ -144,25 +147,45 @@ TEST_P(ElfExports, DefinesExactlyTheEntriesOfItsDefFile) {
     }
     EXPECT_EQ(found->type, entry.data ? unsigned{STT_OBJECT} : unsigned{STT_FUNC}) << entry.name;
   }
+  for (const std::string& name : GetParam().elfOnlyData) {
+    expected.insert(name);
+    const auto found = std::find_if(object_.symbols.begin(), object_.symbols.end(),
+                                    [&name](const DynamicSymbol& symbol) { return symbol.name == name; });
+    EXPECT_TRUE(found != object_.symbols.end() && found->defined && found->type == STT_OBJECT)
+        << name << " is not exported as data by " << GetParam().file;
+  }
   for (const DynamicSymbol& symbol : object_.symbols)
     EXPECT_TRUE(!symbol.defined || expected.count(symbol.name))
         << symbol.name << " is exported, not in " << GetParam().def;
 }
 
-TEST_P(ElfExports, CarriesItsOwnRuntime) {
-  for (const std::string& library : object_.needed) {
-    EXPECT_EQ(library.find("libstdc++"), std::string::npos) << library;
-    EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
+// One operator new and delete for the caller and the library: the system's shared runtime.
+TEST(ElfRuntime, ModuleAndStandInsShareTheSystemsCxxRuntime) {
+  for (const char* file : {TMQ_MODULE_FILE, TMQ_CORE_FILE, TMQ_ADMINISTRATION_FILE}) {
+    const SharedObject object = readSharedObject(testsupport::readTextFile(file));
+    for (const char* runtime : {"libstdc++.so.6", "libgcc_s.so.1"})
+      EXPECT_NE(std::find(object.needed.begin(), object.needed.end(), runtime), object.needed.end())
+          << file << " does not need " << runtime;
+    const auto ownNew = std::find_if(object.symbols.begin(), object.symbols.end(), [](const DynamicSymbol& symbol) {
+      return symbol.name == "_Znwm" && symbol.defined;
+    });
+    EXPECT_EQ(ownNew, object.symbols.end()) << file << " defines operator new";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, ElfExports,
-                         ::testing::Values(Library{TMQ_MODULE_FILE, "/module/tmquivw.def"},
-                                           Library{TMQ_CORE_FILE, "/suite/tmqcore.def"},
-                                           Library{TMQ_ADMINISTRATION_FILE, "/suite/tmqad1.def"}),
-                         [](const ::testing::TestParamInfo<Library>& info) {
-                           return std::string(info.index == 0 ? "tmquivw" : info.index == 1 ? "tmqcore" : "tmqad1");
-                         });
+const Library kLibraries[] = {
+    {TMQ_MODULE_FILE, "/module/tmquivw.def", {"_ZTI7PiUiKVL", "_ZTS7PiUiKVL"}},
+    {TMQ_CORE_FILE, "/suite/tmqcore.def", {}},
+    {TMQ_ADMINISTRATION_FILE, "/suite/tmqad1.def", {}},
+    {TMQ_CORE_LINK_FILE, "/suite/tmqcore.def", {}},
+    {TMQ_ADMINISTRATION_LINK_FILE, "/suite/tmqad1.def", {}}};
+
+std::string libraryName(const ::testing::TestParamInfo<Library>& info) {
+  static const char* const names[] = {"tmquivw", "tmqcore", "tmqad1", "tmqcore_link", "tmqad1_link"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, ElfExports, ::testing::ValuesIn(kLibraries), libraryName);
 
 class ModuleElf : public ::testing::Test {
  protected:

@@ -180,6 +180,11 @@ int main(int argc, char** argv) {
   }
   output.close();
   if (argc == 4) return 0;
+  if (!fs::exists(argv[4])) {
+    // ctest counts this exit as skipped (SKIP_RETURN_CODE): a build without the product build.
+    std::cout << "no results of the product build's test ini_cases_windows at " << argv[4] << ": skipped\n";
+    return 77;
+  }
 
   const auto theirResults = loadResults(argv[4]);
   size_t failures = 0;

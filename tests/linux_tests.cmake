@@ -6,9 +6,18 @@ tmq_add_test(profile_file_posix_test SOURCES profile_file_posix_test.cc LIBRARIE
 tmq_add_test(command_line_posix_test SOURCES command_line_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(command_line_posix_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
   TMQ_COMMAND_LINE_WINDOWS_RESULTS="${TMQ_WINDOWS_BUILD_DIR}/artifacts/command_line_windows.txt")
-# It reads the message module that the product build makes, the same file LoadStringA reads.
+# Its comparison with CommandLineToArgvW's results is labelled as the other comparisons are, once
+# ctest has listed the program's cases.
+set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/command_line_posix_test_labels.cmake)
+file(WRITE ${labels_script} "if(command_line_posix_test_TESTS)\n"
+     "  set_tests_properties(command_line_posix_test.CommandLine.SplitsEveryCaseAsCommandLineToArgvWDoesUnderWine\n"
+     "                       PROPERTIES LABELS windows-results)\n"
+     "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+# It reads the message module that this build makes.
 tmq_add_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
-target_compile_definitions(resources_posix_test PRIVATE TMQ_WINDOWS_BUILD_DIR="${TMQ_WINDOWS_BUILD_DIR}")
+target_compile_definitions(resources_posix_test PRIVATE TMQ_MESSAGE_MODULE="${PROJECT_BINARY_DIR}/bin/TMQCOMSG.DLL")
+add_dependencies(resources_posix_test tmqcomsg)
 tmq_add_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
 # It starts copies of the probe, which reports how it was started.
 add_executable(process_probe support/process_probe.cc)
@@ -25,8 +34,9 @@ tmq_add_test(desktop_shortcut_posix_test SOURCES desktop_shortcut_posix_test.cc 
 tmq_add_test(elf_exports_posix_test SOURCES elf_exports_posix_test.cc)
 target_compile_definitions(elf_exports_posix_test PRIVATE TMQ_MODULE_FILE="$<TARGET_FILE:tmquivw>"
   TMQ_CORE_FILE="$<TARGET_FILE:tmqcore>" TMQ_ADMINISTRATION_FILE="$<TARGET_FILE:tmqad1>"
+  TMQ_CORE_LINK_FILE="$<TARGET_FILE:tmqcore_link>" TMQ_ADMINISTRATION_LINK_FILE="$<TARGET_FILE:tmqad1_link>"
   TMQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(elf_exports_posix_test tmquivw tmqcore tmqad1)
+add_dependencies(elf_exports_posix_test tmquivw tmqcore tmqad1 tmqcore_link tmqad1_link)
 # The linux-asan preset: the sanitizers' runtime then supplies names the module needs.
 if(TMQ_SANITIZED)
   target_compile_definitions(elf_exports_posix_test PRIVATE TMQ_SANITIZED=1)

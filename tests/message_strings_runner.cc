@@ -76,6 +76,11 @@ int main(int argc, char** argv) {
   for (const std::string& line : lines) output << line << "\n";
   output.close();
   if (argc == 3) return 0;
+  if (!std::ifstream(argv[3])) {
+    // ctest counts this exit as skipped (SKIP_RETURN_CODE): a build without the product build.
+    std::cout << "no results of the product build's test message_strings_windows at " << argv[3] << ": skipped\n";
+    return 77;
+  }
 
   const std::vector<std::string> theirs = readLines(argv[3]);
   if (theirs.empty()) {

@@ -237,13 +237,13 @@ TEST(StringResources, HostileOffsetsGiveNoString) {
   }
 }
 
-const std::string kBuiltModule = TMQ_WINDOWS_BUILD_DIR "/bin/TMQCOMSG.DLL";
+const std::string kBuiltModule = TMQ_MESSAGE_MODULE;
 
 // Every start of the built message module: a string is found whole or not at all, and a file
 // cut inside its headers does not load.
 TEST(StringResources, EveryTruncationOfTheBuiltModule) {
   const std::string full = testsupport::readTextFile(kBuiltModule);
-  ASSERT_GT(full.size(), 0u) << "the product build makes " << kBuiltModule;
+  ASSERT_GT(full.size(), 0u) << "the build makes " << kBuiltModule;
   std::map<uint32_t, std::string> whole;
   for (uint32_t id = 1300; id <= 1304; ++id) {
     whole[id] = load(full, id);
