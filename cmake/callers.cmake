@@ -14,6 +14,17 @@ foreach(header IN LISTS TMQUIVW_PUBLIC_HEADERS)
   file(CONFIGURE OUTPUT ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/${name}
        CONTENT "// Written by CMake: the build tree's view of ${name}.\n#include \"${header}\"\n")
 endforeach()
+# <tmquivw/version.h>: the project's version (project() in CMakeLists.txt), for callers and tmqview.
+set(TMQUIVW_VERSION_HEADER ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/version.h)
+file(CONFIGURE OUTPUT ${TMQUIVW_VERSION_HEADER} @ONLY CONTENT [[
+// The version of tmquivw that this header came with, written by CMake from the project's version.
+#pragma once
+
+#define TMQUIVW_VERSION_MAJOR @PROJECT_VERSION_MAJOR@
+#define TMQUIVW_VERSION_MINOR @PROJECT_VERSION_MINOR@
+#define TMQUIVW_VERSION_PATCH @PROJECT_VERSION_PATCH@
+#define TMQUIVW_VERSION "@PROJECT_VERSION@"
+]])
 
 # tmquivw::tmquivw in the build tree: the headers, the import library made from the .def file (on
 # Linux the shared object) and PiString's static library, and the module built before anything

@@ -4,14 +4,22 @@
 #                CMake package (lib/cmake/tmquivw) with the imported target tmquivw::tmquivw
 #   standins     the stand-ins for the suite's closed parts, in a folder of their own, for trying
 #                the module without the suite
-#   tools        on Linux, tmqview
+#   tools        on Linux, tmqview and its man page
 # The tests, the benchmark and GoogleTest install nothing. CPack packs all of them into one ZIP,
-# or on Linux one tarball; the .deb packages take runtime and development.
+# or on Linux one tarball; the three .deb packages take runtime, development, and tools with the
+# stand-ins, each with Debian's own files (cmake/linux_package.cmake).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(TMQUIVW_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tmquivw)
-set(TMQUIVW_STANDINS_DIR standins)
+# On Linux the stand-ins are private to the package, in GNU's layout; on Windows a folder of the
+# archive.
+if(WIN32)
+  set(TMQUIVW_STANDINS_DIR standins)
+else()
+  set(TMQUIVW_STANDINS_DIR ${CMAKE_INSTALL_LIBDIR}/tmquivw/standins)
+  set(TMQUIVW_LINK_DIR ${CMAKE_INSTALL_LIBDIR}/tmquivw/link)
+endif()
 
 # The module: on Windows the DLL and dlltool's import library from tmquivw.def, which binds by
 # ordinal (the DLL target has no import library of its own, so it is installed as a file). On
@@ -27,20 +35,20 @@ if(WIN32)
   install(TARGETS tmqview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   set(TMQUIVW_DOC_DIR .)
 else()
+  # The suite's libraries that the module needs are the suite's, found beside the module at run
+  # time; a caller's link checks the module's names against the link-time libraries of the same
+  # names (suite/CMakeLists.txt), which only the link reads.
   set(TMQUIVW_MODULE_PROPERTIES "IMPORTED_LOCATION \"\${PACKAGE_PREFIX_DIR}/${CMAKE_INSTALL_LIBDIR}/libtmquivw.so.${PROJECT_VERSION}\"
     IMPORTED_SONAME libtmquivw.so.${PROJECT_VERSION_MAJOR}
-    INTERFACE_LINK_OPTIONS LINKER:--allow-shlib-undefined")
-  # The suite's libraries that the module needs are the suite's, found beside the module at run
-  # time; a caller's link must not look for them, so the module's own undefined names are let be.
+    INTERFACE_LINK_OPTIONS \"LINKER:-rpath-link,\${PACKAGE_PREFIX_DIR}/${TMQUIVW_LINK_DIR}\"")
   install(TARGETS tmquivw LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
-  # tmqview is a person's tool, not part of the library packages: the tarball and cmake --install
-  # carry it, the .deb packages do not.
+  install(TARGETS tmqcore_link tmqad1_link LIBRARY DESTINATION ${TMQUIVW_LINK_DIR} COMPONENT development)
   install(TARGETS tmqview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   set(TMQUIVW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/libtmquivw${PROJECT_VERSION_MAJOR})
   include(${PROJECT_SOURCE_DIR}/cmake/linux_package.cmake)
 endif()
 
-install(FILES ${TMQUIVW_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tmquivw COMPONENT development)
+install(FILES ${TMQUIVW_PUBLIC_HEADERS} ${TMQUIVW_VERSION_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tmquivw COMPONENT development)
 install(TARGETS tmq_common EXPORT tmquivwTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(EXPORT tmquivwTargets NAMESPACE tmquivw:: DESTINATION ${TMQUIVW_PACKAGE_DIR} COMPONENT development)
 
@@ -64,7 +72,7 @@ if(TMQUIVW_BUILD_STANDINS)
     endforeach()
   else()
     install(TARGETS tmqcore tmqad1 LIBRARY DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
-    install(FILES ${PROJECT_BINARY_DIR}/bin/TMQCOMSG.DLL DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/TMQCOMSG.DLL DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
   endif()
   install(TARGETS tmqunnav lumsess tmqprobe RUNTIME DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
 endif()

@@ -173,12 +173,11 @@ TEST(ElfRuntime, ModuleAndStandInsShareTheSystemsCxxRuntime) {
   }
 }
 
-const Library kLibraries[] = {
-    {TMQ_MODULE_FILE, "/module/tmquivw.def", {"_ZTI7PiUiKVL", "_ZTS7PiUiKVL"}},
-    {TMQ_CORE_FILE, "/suite/tmqcore.def", {}},
-    {TMQ_ADMINISTRATION_FILE, "/suite/tmqad1.def", {}},
-    {TMQ_CORE_LINK_FILE, "/suite/tmqcore.def", {}},
-    {TMQ_ADMINISTRATION_LINK_FILE, "/suite/tmqad1.def", {}}};
+const Library kLibraries[] = {{TMQ_MODULE_FILE, "/module/tmquivw.def", {"_ZTI7PiUiKVL", "_ZTS7PiUiKVL"}},
+                              {TMQ_CORE_FILE, "/suite/tmqcore.def", {}},
+                              {TMQ_ADMINISTRATION_FILE, "/suite/tmqad1.def", {}},
+                              {TMQ_CORE_LINK_FILE, "/suite/tmqcore.def", {}},
+                              {TMQ_ADMINISTRATION_LINK_FILE, "/suite/tmqad1.def", {}}};
 
 std::string libraryName(const ::testing::TestParamInfo<Library>& info) {
   static const char* const names[] = {"tmquivw", "tmqcore", "tmqad1", "tmqcore_link", "tmqad1_link"};

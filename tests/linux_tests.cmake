@@ -57,7 +57,7 @@ add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)
 # pkg-config, and the .deb packages (package_linux_test.sh). The sanitized build's libraries need their
 # runtime first in every program, so only the plain build packages.
 if(NOT TMQ_SANITIZED)
-  foreach(mode install archive pkgconfig deb)
+  foreach(mode install archive pkgconfig deb fetchcontent subdirectory)
     add_test(NAME package_linux_${mode}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_linux_test.sh ${mode} ${PROJECT_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/${mode})

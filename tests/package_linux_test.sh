@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The module as its callers take it on Linux, run natively by the linux build's ctest:
-#   package_linux_test.sh install|archive|pkgconfig|deb BUILD SOURCE WORK
-# install:   cmake --install into a folder of its own holds exactly the package's files; the
-#            example caller built there with find_package runs with the stand-ins
-# archive:   the tarball that ./x package makes, unpacked, holds the same files and serves the same
-# pkgconfig: the same, the example compiled by hand with pkg-config's flags alone
-# deb:       the .deb packages that ./x package makes: their control data and files, lintian
-#            without errors, and the example built with find_package against them unpacked
+#   package_linux_test.sh install|archive|pkgconfig|deb|fetchcontent|subdirectory BUILD SOURCE WORK
+# install:      cmake --install into a folder of its own holds exactly the package's files; the
+#               example caller built there with find_package runs with the stand-ins, and so do
+#               callers built with the sanitizers and with an operator new of their own; the
+#               header refuses the other string ABI, and a caller's own missing name fails its link
+# archive:      the tarball that ./x package makes, unpacked, holds the same files and serves the same
+# pkgconfig:    the same, the example compiled by hand with pkg-config's flags alone
+# deb:          the .deb packages that ./x package makes: their control data and files, lintian
+#               without errors and without the listed info tags, the debug packages, tmqview's man
+#               page, and the example built with find_package against them unpacked
+# fetchcontent: a project that takes this one in with FetchContent (no stand-ins) builds the
+#               example and tmqview against tmquivw::tmquivw
+# subdirectory: the same with add_subdirectory and the stand-ins, and runs the example
 set -euo pipefail
 mode=$1 build=$2 source=$3 work=$4
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -18,17 +24,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=tests/package_checks.sh
 source "$source/tests/package_checks.sh"
 
+standins=lib/tmquivw/standins
 runtime_files="lib/libtmquivw.so.$major
 lib/libtmquivw.so.$version
 share/doc/libtmquivw$major/CHANGELOG.md
 share/doc/libtmquivw$major/LICENSE
-share/doc/libtmquivw$major/README.md
-share/doc/libtmquivw$major/changelog.Debian.gz
-share/doc/libtmquivw$major/copyright
-share/lintian/overrides/libtmquivw$major"
+share/doc/libtmquivw$major/README.md"
 development_files="include/tmquivw/pi_string.h
 include/tmquivw/pi_ui_kvl.h
 include/tmquivw/tmquivw.h
+include/tmquivw/version.h
 lib/cmake/tmquivw/tmquivwConfig.cmake
 lib/cmake/tmquivw/tmquivwConfigVersion.cmake
 lib/cmake/tmquivw/tmquivwTargets-release.cmake
@@ -36,15 +41,18 @@ lib/cmake/tmquivw/tmquivwTargets.cmake
 lib/libtmq_common.a
 lib/libtmquivw.so
 lib/pkgconfig/tmquivw.pc
-share/doc/libtmquivw-dev/changelog.Debian.gz
-share/doc/libtmquivw-dev/copyright"
-other_files="bin/tmqview
-standins/TMQCOMSG.DLL
-standins/libtmqad1.so
-standins/libtmqcore.so
-standins/lumsess
-standins/tmqprobe
-standins/tmqunnav"
+lib/tmquivw/link/libtmqad1.so
+lib/tmquivw/link/libtmqcore.so"
+tools_files="bin/tmqview
+$standins/TMQCOMSG.DLL
+$standins/libtmqad1.so
+$standins/libtmqcore.so
+$standins/lumsess
+$standins/tmqprobe
+$standins/tmqunnav
+share/man/man1/tmqview.1.gz"
+# What only each .deb adds: Debian's copyright file and changelog.
+debian_files() { printf 'share/doc/%s/changelog.Debian.gz\nshare/doc/%s/copyright\n' "$1" "$1"; }
 
 # Files and links under a folder, one a line, sorted.
 files_in() { (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort); }
@@ -56,13 +64,19 @@ check_files() {
 $(diff <(echo "$expected") <(echo "$found") || true)"
 }
 
+# configure_project NAME SOURCE PREFIX [CMAKE_ARGS...]: a caller's project against the package.
+configure_project() {
+  local name=$1 project=$2 prefix=$3
+  shift 3
+  cmake -S "$project" -B "$work/$name" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF "$@" \
+    >"$work/$name-configure.log" || fail "$name does not configure: $(cat "$work/$name-configure.log")"
+  grep -qx "tmquivw_DIR:PATH=$prefix/lib/cmake/tmquivw" "$work/$name/CMakeCache.txt" ||
+    fail "$name found another package: $(grep tmquivw_DIR "$work/$name/CMakeCache.txt")"
+}
+
 build_example() {
-  local prefix=$1
-  cmake -S "$source/examples/caller" -B "$work/caller" -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF \
-    >"$work/caller-configure.log" || fail "the example does not configure: $(cat "$work/caller-configure.log")"
-  grep -qx "tmquivw_DIR:PATH=$prefix/lib/cmake/tmquivw" "$work/caller/CMakeCache.txt" ||
-    fail "the example found another package: $(grep tmquivw_DIR "$work/caller/CMakeCache.txt")"
+  configure_project caller "$source/examples/caller" "$1"
   cmake --build "$work/caller" >"$work/caller-build.log" 2>&1 ||
     fail "the example does not build: $(cat "$work/caller-build.log")"
 }
@@ -83,7 +97,7 @@ run_example() {
 run_without_library() {
   local prefix=$1 missing=$work/missing output status=0
   mkdir -p "$missing"
-  cp "$prefix/standins/libtmqcore.so" "$missing/"
+  cp "$prefix/$standins/libtmqcore.so" "$missing/"
   output=$(LD_LIBRARY_PATH="$missing" "$work/caller/caller" "$work/missing.KVL" SYSA </dev/null 2>&1) || status=$?
   [ "$status" -ne 0 ] || fail "the example started without libtmqad1.so"
   [[ "$output" == *"libtmqad1.so: cannot open shared object file"* ]] ||
@@ -91,22 +105,96 @@ run_without_library() {
   [ ! -e "$work/missing.KVL" ] || fail "the example ran without libtmqad1.so"
 }
 
+# The installed header refuses a caller built with the old libstdc++ string ABI, by name.
+check_string_abi() {
+  local status=0
+  echo '#include <tmquivw/tmquivw.h>' >"$work/old_abi.cc"
+  "$compiler" -std=c++17 -D_GLIBCXX_USE_CXX11_ABI=0 -I"$1/include" -c -o "$work/old_abi.o" "$work/old_abi.cc" \
+    >"$work/old_abi.log" 2>&1 || status=$?
+  [ "$status" -ne 0 ] || fail "a caller with -D_GLIBCXX_USE_CXX11_ABI=0 compiled"
+  grep -q 'build callers without -D_GLIBCXX_USE_CXX11_ABI=0' "$work/old_abi.log" ||
+    fail "the old string ABI was refused without the header's message: $(cat "$work/old_abi.log")"
+}
+
+# One round of every export, with the stand-ins, no display and a desktop of its own; the
+# program's own output and sanitizer reports go to one log.
+run_round() {
+  local program=$1 prefix=$2 log=$3 desktop=$work/round-desktop status=0
+  mkdir -p "$desktop" "$work/round-config"
+  echo "XDG_DESKTOP_DIR=\"$desktop\"" >"$work/round-config/user-dirs.dirs"
+  rm -f "$work/round.KVL"
+  env -u TMQCORE_INI -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/round-config" \
+    TMQ_LAUNCH_LOG="$work/round-launch.log" LD_LIBRARY_PATH="$prefix/$standins" PATH="$prefix/$standins:$PATH" \
+    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$program" "$work/round.KVL" SYSA </dev/null >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && grep -qx 'round: done' "$log" || fail "$(basename "$program") exited $status: $(cat "$log")"
+  ! grep -qE 'ERROR: AddressSanitizer|runtime error:|LeakSanitizer' "$log" || fail "$(basename "$program"): $(cat "$log")"
+}
+
+# A caller built with AddressSanitizer and UndefinedBehaviorSanitizer, and one that replaces the
+# global operator new and delete: texts made on either side are freed on the other.
+run_consumers() {
+  local prefix=$1
+  configure_project consumer "$source/tests/data/consumer" "$prefix"
+  cmake --build "$work/consumer" >"$work/consumer-build.log" 2>&1 ||
+    fail "the consumers do not build: $(cat "$work/consumer-build.log")"
+  run_round "$work/consumer/every_export_allocator" "$prefix" "$work/allocator.log"
+  configure_project sanitized "$source/tests/data/consumer" "$prefix" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  cmake --build "$work/sanitized" --target every_export >"$work/sanitized-build.log" 2>&1 ||
+    fail "the sanitized consumer does not build: $(cat "$work/sanitized-build.log")"
+  run_round "$work/sanitized/every_export" "$prefix" "$work/sanitized.log"
+}
+
+check_missing_symbol_refused() {
+  local status=$1 log=$2
+  [ "$status" -ne 0 ] || fail "a caller whose own library leaves a name undefined linked"
+  grep -q "undefined reference to \`notDefinedAnywhere()'" "$log" ||
+    fail "the link failed, but not for the missing name: $(cat "$log")"
+}
+
+check_missing_symbol_cmake() {
+  local status=0
+  cmake --build "$work/consumer" --target missing_symbol >"$work/missing.log" 2>&1 || status=$?
+  check_missing_symbol_refused "$status" "$work/missing.log"
+}
+
+# A project that builds this one along with itself: the example and tmqview link, the tests,
+# the benchmark and GoogleTest are not there.
+build_subproject() {
+  cmake -S "$source/tests/data/subproject" -B "$work/subproject" -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_C_COMPILER="${compiler/g++/gcc}" -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" "$@" \
+    >"$work/configure.log" 2>&1 || fail "the subproject does not configure: $(cat "$work/configure.log")"
+  cmake --build "$work/subproject" --parallel 8 >"$work/build.log" 2>&1 ||
+    fail "the subproject does not build: $(tail -n 30 "$work/build.log")"
+  [ -x "$work/subproject/bin/caller" ] && [ -x "$work/subproject/bin/tmqview" ] && [ -f "$work/subproject/bin/libtmquivw.so.$major" ] ||
+    fail "the caller, tmqview and the module are not side by side in $work/subproject/bin"
+  for target in tmquivw_bench_linux pi_string_test gtest; do
+    if cmake --build "$work/subproject" --target help | grep -qx "\.\.\. $target"; then
+      fail "the subproject has the target $target"
+    fi
+  done
+}
+
 case "$mode" in
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
     check_files "$work/prefix" "$runtime_files
 $development_files
-$other_files"
+$tools_files"
     [ "$(readlink "$work/prefix/lib/libtmquivw.so.$major")" = "libtmquivw.so.$version" ] ||
       fail "libtmquivw.so.$major does not link to libtmquivw.so.$version"
     # tmqview finds the module in lib/ by its run path; the suite's libraries come from the path.
-    tmqview_version=$(LD_LIBRARY_PATH="$work/prefix/standins" "$work/prefix/bin/tmqview" --version 2>&1) || true
+    tmqview_version=$(LD_LIBRARY_PATH="$work/prefix/$standins" "$work/prefix/bin/tmqview" --version 2>&1) || true
     [ "$tmqview_version" = "tmqview $version" ] || fail "the installed tmqview says $tmqview_version"
     build_example "$work/prefix"
     readelf -d "$work/caller/caller" | grep -q "NEEDED.*\[libtmquivw.so.$major\]" ||
       fail "the example does not need libtmquivw.so.$major by its SONAME"
-    run_example "$work/caller/caller" "$work/prefix/standins"
+    run_example "$work/caller/caller" "$work/prefix/$standins"
     run_without_library "$work/prefix"
+    check_string_abi "$work/prefix"
+    run_consumers "$work/prefix"
+    check_missing_symbol_cmake "$work/prefix"
     ;;
   archive)
     cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
@@ -117,9 +205,12 @@ $other_files"
     [ "$(ls "$work/unpacked")" = "$name" ] || fail "the tarball does not hold one folder $name: $(ls "$work/unpacked")"
     check_files "$work/unpacked/$name" "$runtime_files
 $development_files
-$other_files"
+$tools_files"
+    for file in "$work/unpacked/$name/lib/libtmquivw.so.$version" "$work/unpacked/$name/bin/tmqview"; do
+      ! readelf -S "$file" | grep -q '\.debug_info' || fail "$file in the tarball carries debug information"
+    done
     build_example "$work/unpacked/$name"
-    run_example "$work/caller/caller" "$work/unpacked/$name/standins"
+    run_example "$work/caller/caller" "$work/unpacked/$name/$standins"
     ;;
   pkgconfig)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
@@ -128,39 +219,88 @@ $other_files"
     # shellcheck disable=SC2046
     "$compiler" -std=c++17 -o "$work/caller" "$source/examples/caller/caller.cc" $(pkg-config --cflags --libs tmquivw) \
       >"$work/build.log" 2>&1 || fail "the example does not build with pkg-config's flags: $(cat "$work/build.log")"
-    run_example "$work/caller" "$work/prefix/lib:$work/prefix/standins"
+    run_example "$work/caller" "$work/prefix/lib:$work/prefix/$standins"
+    # A caller's own library with a name that nothing defines: the link refuses it.
+    "$compiler" -shared -fPIC -o "$work/libmissing_helper.so" "$source/tests/data/consumer/missing_helper.cc"
+    # shellcheck disable=SC2046
+    status=0
+    "$compiler" -std=c++17 -o "$work/missing_symbol" "$source/tests/data/consumer/missing_symbol.cc" \
+      -L"$work" -lmissing_helper $(pkg-config --cflags --libs tmquivw) >"$work/missing.log" 2>&1 || status=$?
+    check_missing_symbol_refused "$status" "$work/missing.log"
     ;;
   deb)
     command -v lintian >/dev/null || fail "lintian is not installed (./x test installs it)"
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
     runtime=$work/libtmquivw${major}_$version-1_amd64.deb development=$work/libtmquivw-dev_$version-1_amd64.deb
-    [ -f "$runtime" ] && [ -f "$development" ] || fail "the packages are not both there: $(ls "$work")"
+    tools=$work/tmqview_$version-1_amd64.deb runtime_debug=$work/libtmquivw$major-dbgsym_$version-1_amd64.ddeb
+    for package in "$runtime" "$development" "$tools" "$runtime_debug" "$work/tmqview-dbgsym_$version-1_amd64.ddeb"; do
+      [ -f "$package" ] || fail "no $(basename "$package"): $(ls "$work")"
+    done
     while read -r package field expected; do
       found=$(dpkg-deb -f "$package" "$field")
       [[ "$found" == $expected ]] || fail "$(basename "$package"): $field is \"$found\", not $expected"
     done <<ROWS
 $runtime Package libtmquivw$major
 $runtime Section libs
-$runtime Depends libc6\ (>=\ *)
+$runtime Depends *libc6\ (>=\ *
+$runtime Depends *libgcc-s1\ (>=\ *
+$runtime Depends *libstdc++6\ (>=\ *
 $runtime Maintainer The\ tmquivw\ developers\ <tmquivw@example.invalid>
 $development Package libtmquivw-dev
 $development Section libdevel
 $development Depends libtmquivw$major\ (=\ $version-1)
+$tools Package tmqview
+$tools Section utils
+$tools Depends *libtmquivw$major\ (=\ $version-1)*
+$runtime_debug Package libtmquivw$major-dbgsym
+$runtime_debug Depends libtmquivw$major\ (=\ $version-1)
 ROWS
-    dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -qx './shlibs' || fail "the runtime package has no shlibs file"
-    for package in "$runtime" "$development"; do
+    for file in shlibs symbols; do
+      dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -qx "./$file" || fail "the runtime package has no $file file"
+    done
+    mkdir -p "$work/control"
+    dpkg-deb -e "$runtime" "$work/control"
+    grep -qx " _ZTI7PiUiKVL@Base $major.0.0" "$work/control/symbols" || fail "symbols: $(cat "$work/control/symbols")"
+    for package in "$runtime" "$development" "$tools" "$runtime_debug"; do
       mkdir -p "$work/unpacked/$(basename "$package")"
       dpkg-deb -x "$package" "$work/unpacked/$(basename "$package")"
       dpkg-deb -x "$package" "$work/root"
     done
-    check_files "$work/unpacked/$(basename "$runtime")/usr" "$runtime_files"
-    check_files "$work/unpacked/$(basename "$development")/usr" "$development_files"
-    lintian --tag-display-limit 0 "$runtime" "$development" >"$work/lintian.log" 2>&1 || true
+    check_files "$work/unpacked/$(basename "$runtime")/usr" "$runtime_files
+$(debian_files "libtmquivw$major")"
+    check_files "$work/unpacked/$(basename "$development")/usr" "$development_files
+$(debian_files libtmquivw-dev)"
+    check_files "$work/unpacked/$(basename "$tools")/usr" "$tools_files
+$(debian_files tmqview)"
+    # The library is stripped and names its debug file, which the -dbgsym package holds by build id.
+    library=$work/root/usr/lib/libtmquivw.so.$version
+    ! readelf -S "$library" | grep -q '\.debug_info' || fail "the packaged library carries its debug information"
+    build_id=$(readelf -n "$library" | sed -n 's/^ *Build ID: //p')
+    debug_file=$work/root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+    [ -n "$build_id" ] && [ -f "$debug_file" ] || fail "no debug file for build id $build_id"
+    readelf -S "$debug_file" | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
+    readelf --string-dump=.gnu_debuglink "$library" | grep -q "${build_id:2}.debug" || fail "the library has no debug link"
+    # The man page of the tools package, as man shows it.
+    man -l "$work/root/usr/share/man/man1/tmqview.1.gz" 2>/dev/null | grep -q 'tmqview' || fail "man -l shows no tmqview page"
+    zcat "$work/root/usr/share/man/man1/tmqview.1.gz" | grep -q '^\.SH DESCRIPTION\|^\.SH SYNOPSIS' ||
+      fail "the man page has no section from --help"
+    [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1)" = "tmqview $version" ] ||
+      fail "the packaged tmqview does not run with the packaged stand-ins"
+    lintian --info --tag-display-limit 0 "$runtime" "$development" "$tools" >"$work/lintian.log" 2>&1 || true
     ! grep -q '^E: ' "$work/lintian.log" || fail "lintian: $(grep '^E: ' "$work/lintian.log")"
+    ! grep -E ': (hardening-no-bindnow|hardening-no-fortify-functions|no-symbols-control-file|unused-override|hardening-no-relro)( |$)' \
+      "$work/lintian.log" || fail "lintian still reports the tags above"
     # The packages unpacked into a folder of their own, as dpkg -i puts them under /, with the
     # build's stand-ins.
     build_example "$work/root/usr"
     run_example "$work/caller/caller" "$work/root/usr/lib:$build/bin"
+    ;;
+  fetchcontent)
+    build_subproject
+    ;;
+  subdirectory)
+    build_subproject -DTMQUIVW_BY_ADD_SUBDIRECTORY=ON -DTMQUIVW_BUILD_STANDINS=ON
+    run_example "$work/subproject/bin/caller" "$work/subproject/bin"
     ;;
   *)
     fail "unknown mode $mode"

@@ -26,6 +26,7 @@ bin/tmqview.exe
 include/tmquivw/pi_string.h
 include/tmquivw/pi_ui_kvl.h
 include/tmquivw/tmquivw.h
+include/tmquivw/version.h
 lib/cmake/tmquivw/tmquivwConfig.cmake
 lib/cmake/tmquivw/tmquivwConfigVersion.cmake
 lib/cmake/tmquivw/tmquivwTargets-release.cmake

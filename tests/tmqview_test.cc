@@ -12,6 +12,7 @@
 #include "tests/support/standin_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmqview_run.h"
+#include "tmquivw/version.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST(Tmqview, ASubcommandsErrorShowsItsOwnUsage) {
 TEST(Tmqview, VersionIsTheProjects) {
   const TmqviewRun run = runTmqview("--version");
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.output, std::string("tmqview " TMQ_VERSION) + testsupport::consoleLineEnd());
+  EXPECT_EQ(run.output, std::string("tmqview " TMQUIVW_VERSION) + testsupport::consoleLineEnd());
 }
 
 // A shortcut that is not created has no name and no path: null in JSON, (none) in the lines.

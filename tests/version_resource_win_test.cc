@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/test_files.h"
+#include "tmquivw/version.h"
 
 namespace {
 
@@ -43,11 +44,11 @@ TEST_P(VersionResource, NamesTheFileAndItsVersion) {
   ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedLength));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(fixed->dwFileType, binary.fileType);
-  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(TMQ_VERSION_MINOR, TMQ_VERSION_MAJOR));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(TMQUIVW_VERSION_MINOR, TMQUIVW_VERSION_MAJOR));
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
 
-  EXPECT_EQ(stringValue(info, "FileVersion"), TMQ_VERSION);
-  EXPECT_EQ(stringValue(info, "ProductVersion"), TMQ_VERSION);
+  EXPECT_EQ(stringValue(info, "FileVersion"), TMQUIVW_VERSION);
+  EXPECT_EQ(stringValue(info, "ProductVersion"), TMQUIVW_VERSION);
   EXPECT_EQ(stringValue(info, "OriginalFilename"), binary.fileName);
   const std::string description = stringValue(info, "FileDescription");
   EXPECT_FALSE(description.empty() || description == "<none>");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tmquivw/version.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/report.h"
@@ -85,7 +86,7 @@ int run(const std::vector<std::string>& arguments) {
       help = true;
     } else if (argument == "--version") {
       if (!help) {
-        std::printf("tmqview %s\n", TMQ_VERSION);
+        std::printf("tmqview %s\n", TMQUIVW_VERSION);
         return 0;
       }
     } else if (chosen) {
