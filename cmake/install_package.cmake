@@ -65,6 +65,33 @@ install(FILES ${PROJECT_BINARY_DIR}/package/tmquivwConfig.cmake ${PROJECT_BINARY
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${TMQUIVW_DOC_DIR} COMPONENT runtime)
 
+# The Windows debug files (cmake/debug_files.cmake) go into the second archive,
+# tmquivw-VERSION-win32-debug.zip (./x package: the target tmquivw_debug_archive), each in the
+# folder of its DLL or program in the first archive.
+if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  get_property(debug_targets GLOBAL PROPERTY TMQUIVW_DEBUG_TARGETS)
+  set(debug_root ${PROJECT_BINARY_DIR}/debug_archive/tmquivw-${PROJECT_VERSION}-win32)
+  set(debug_archive ${PROJECT_BINARY_DIR}/tmquivw-${PROJECT_VERSION}-win32-debug.zip)
+  set(staging_commands "")
+  foreach(target IN LISTS debug_targets)
+    if(target MATCHES "^(tmquivw|tmqview)$")
+      set(folder ${CMAKE_INSTALL_BINDIR})
+    else()
+      set(folder ${TMQUIVW_STANDINS_DIR})
+    endif()
+    list(APPEND staging_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${debug_root}/${folder}
+         COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}>.debug ${debug_root}/${folder}/)
+  endforeach()
+  add_custom_target(tmquivw_debug_archive
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/debug_archive
+    ${staging_commands}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/debug_archive
+            ${CMAKE_COMMAND} -E tar cf ${debug_archive} --format=zip tmquivw-${PROJECT_VERSION}-win32
+    COMMENT "The debug files in ${debug_archive}"
+    VERBATIM)
+  add_dependencies(tmquivw_debug_archive ${debug_targets})
+endif()
+
 if(TMQUIVW_BUILD_STANDINS)
   if(WIN32)
     foreach(library tmqcore tmqad1 tmqcomsg)

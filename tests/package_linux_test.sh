@@ -248,7 +248,7 @@ $runtime Depends *libstdc++6\ (>=\ *
 $runtime Maintainer The\ tmquivw\ developers\ <tmquivw@example.invalid>
 $development Package libtmquivw-dev
 $development Section libdevel
-$development Depends libtmquivw$major\ (=\ $version-1)
+$development Depends libtmquivw$major\ (=\ $version-1)*
 $tools Package tmqview
 $tools Section utils
 $tools Depends *libtmquivw$major\ (=\ $version-1)*

@@ -134,6 +134,26 @@ run_without_library() {
   [ ! -e "$work/missing.KVL" ] || fail "the example ran without tmqad1.dll"
 }
 
+# The second archive holds each shipped DLL's and program's debug file in its folder; the
+# binaries of the first carry no debug information and name their file by its .gnu_debuglink.
+check_debug_archive() {
+  local unpacked=$1 debug=$work/debug binary found
+  cmake --build "$build" --target tmquivw_debug_archive >"$work/debug-archive.log" 2>&1 ||
+    fail "no debug archive: $(cat "$work/debug-archive.log")"
+  mkdir -p "$debug"
+  (cd "$debug" && cmake -E tar xf "$build/tmquivw-$version-win32-debug.zip")
+  found=$(cd "$debug/tmquivw-$version-win32" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  [ "$found" = "$(grep -E '\.(dll|exe)$' <<<"$expected_files" | grep -v TMQCOMSG | sed 's/$/.debug/' | LC_ALL=C sort)" ] ||
+    fail "the debug archive holds $found"
+  for binary in bin/tmquivw.dll bin/tmqview.exe standins/tmqcore.dll; do
+    ! i686-w64-mingw32-objdump -h "$unpacked/$binary" | grep -q '\.debug_info' || fail "$binary carries debug information"
+    i686-w64-mingw32-objdump -s -j .gnu_debuglink "$unpacked/$binary" | grep -q "$(basename "$binary" | cut -c1-8)" ||
+      fail "$binary has no debug link to its file"
+    i686-w64-mingw32-objdump -h "$debug/tmquivw-$version-win32/$binary.debug" | grep -q '\.debug_info' ||
+      fail "$binary.debug holds no debug information"
+  done
+}
+
 case "$mode" in
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
@@ -151,6 +171,7 @@ case "$mode" in
     [ "$(cd "$work" && find . -mindepth 1 -maxdepth 1 -type d ! -name _CPack_Packages)" = "./tmquivw-$version-win32" ] ||
       fail "the archive does not hold one folder tmquivw-$version-win32"
     check_files "$work/tmquivw-$version-win32"
+    check_debug_archive "$work/tmquivw-$version-win32"
     build_example "$work/tmquivw-$version-win32"
     run_example "$work/tmquivw-$version-win32"
     ;;
