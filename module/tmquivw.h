@@ -6,9 +6,10 @@
 // Texts are narrow and zero-terminated; output buffers belong to the caller and are filled in
 // place. Plain functions use the C calling convention.
 //
-// Departure from the usual C++ contract: every module of the suite carries its own static
-// runtime, so no exception may cross a module boundary. The exports are noexcept: an allocation
-// failure inside one ends the process instead of unwinding into the caller.
+// Departure from the usual C++ contract: every DLL of the suite carries its own static runtime,
+// so no exception may cross a module boundary. The exports are noexcept: an allocation failure
+// inside one ends the process instead of unwinding into the caller. (On Linux the shared object
+// shares the system's C++ runtime with its callers, so memory changes owners freely.)
 #pragma once
 
 #include <cstdint>

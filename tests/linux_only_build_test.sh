@@ -10,6 +10,9 @@
 set -euo pipefail
 cmake=$1 source=$2 work=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# grep -q on a pipe, reading all of it first: a producer cut off by an early grep would fail
+# the pipeline under pipefail.
+has() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
 ctest=$(dirname "$cmake")/ctest
 rm -rf "$work"
 mkdir -p "$work/path"
@@ -31,7 +34,7 @@ cd "$source"
 "$cmake" --build "$work/build" --parallel 8 --target tmquivw tmqcore tmqad1 tmqcomsg tmqunnav tmqprobe lumsess tmqview \
   ini_cases_runner message_strings_runner resources_posix_test >"$work/build.log" 2>&1 ||
   fail "the linux preset does not build: $(tail -n 30 "$work/build.log")"
-file "$work/build/bin/TMQCOMSG.DLL" | grep -q 'PE32 executable (DLL)' || fail "no message module: $(file "$work/build/bin/TMQCOMSG.DLL")"
+file "$work/build/bin/TMQCOMSG.DLL" | has 'PE32 executable (DLL)' || fail "no message module: $(file "$work/build/bin/TMQCOMSG.DLL")"
 
 cd "$work/build"
 status=0

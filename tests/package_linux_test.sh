@@ -21,6 +21,9 @@ major=${version%%.*}
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# grep -q on a pipe, reading all of it first: a producer cut off by an early grep would fail
+# the pipeline under pipefail.
+has() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
 # shellcheck source=tests/package_checks.sh
 source "$source/tests/package_checks.sh"
 
@@ -170,7 +173,7 @@ build_subproject() {
   [ -x "$work/subproject/bin/caller" ] && [ -x "$work/subproject/bin/tmqview" ] && [ -f "$work/subproject/bin/libtmquivw.so.$major" ] ||
     fail "the caller, tmqview and the module are not side by side in $work/subproject/bin"
   for target in tmquivw_bench_linux pi_string_test gtest; do
-    if cmake --build "$work/subproject" --target help | grep -qx "\.\.\. $target"; then
+    if cmake --build "$work/subproject" --target help | has -x "\.\.\. $target"; then
       fail "the subproject has the target $target"
     fi
   done
@@ -188,7 +191,7 @@ $tools_files"
     tmqview_version=$(LD_LIBRARY_PATH="$work/prefix/$standins" "$work/prefix/bin/tmqview" --version 2>&1) || true
     [ "$tmqview_version" = "tmqview $version" ] || fail "the installed tmqview says $tmqview_version"
     build_example "$work/prefix"
-    readelf -d "$work/caller/caller" | grep -q "NEEDED.*\[libtmquivw.so.$major\]" ||
+    readelf -d "$work/caller/caller" | has "NEEDED.*\[libtmquivw.so.$major\]" ||
       fail "the example does not need libtmquivw.so.$major by its SONAME"
     run_example "$work/caller/caller" "$work/prefix/$standins"
     run_without_library "$work/prefix"
@@ -207,7 +210,7 @@ $tools_files"
 $development_files
 $tools_files"
     for file in "$work/unpacked/$name/lib/libtmquivw.so.$version" "$work/unpacked/$name/bin/tmqview"; do
-      ! readelf -S "$file" | grep -q '\.debug_info' || fail "$file in the tarball carries debug information"
+      ! readelf -S "$file" | has '\.debug_info' || fail "$file in the tarball carries debug information"
     done
     build_example "$work/unpacked/$name"
     run_example "$work/caller/caller" "$work/unpacked/$name/$standins"
@@ -222,8 +225,8 @@ $tools_files"
     run_example "$work/caller" "$work/prefix/lib:$work/prefix/$standins"
     # A caller's own library with a name that nothing defines: the link refuses it.
     "$compiler" -shared -fPIC -o "$work/libmissing_helper.so" "$source/tests/data/consumer/missing_helper.cc"
-    # shellcheck disable=SC2046
     status=0
+    # shellcheck disable=SC2046
     "$compiler" -std=c++17 -o "$work/missing_symbol" "$source/tests/data/consumer/missing_symbol.cc" \
       -L"$work" -lmissing_helper $(pkg-config --cflags --libs tmquivw) >"$work/missing.log" 2>&1 || status=$?
     check_missing_symbol_refused "$status" "$work/missing.log"
@@ -256,7 +259,7 @@ $runtime_debug Package libtmquivw$major-dbgsym
 $runtime_debug Depends libtmquivw$major\ (=\ $version-1)
 ROWS
     for file in shlibs symbols; do
-      dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -qx "./$file" || fail "the runtime package has no $file file"
+      dpkg-deb --ctrl-tarfile "$runtime" | tar -t | has -x "./$file" || fail "the runtime package has no $file file"
     done
     mkdir -p "$work/control"
     dpkg-deb -e "$runtime" "$work/control"
@@ -274,15 +277,15 @@ $(debian_files libtmquivw-dev)"
 $(debian_files tmqview)"
     # The library is stripped and names its debug file, which the -dbgsym package holds by build id.
     library=$work/root/usr/lib/libtmquivw.so.$version
-    ! readelf -S "$library" | grep -q '\.debug_info' || fail "the packaged library carries its debug information"
+    ! readelf -S "$library" | has '\.debug_info' || fail "the packaged library carries its debug information"
     build_id=$(readelf -n "$library" | sed -n 's/^ *Build ID: //p')
     debug_file=$work/root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
     [ -n "$build_id" ] && [ -f "$debug_file" ] || fail "no debug file for build id $build_id"
-    readelf -S "$debug_file" | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
-    readelf --string-dump=.gnu_debuglink "$library" | grep -q "${build_id:2}.debug" || fail "the library has no debug link"
+    readelf -S "$debug_file" | has '\.debug_info' || fail "$debug_file holds no debug information"
+    readelf --string-dump=.gnu_debuglink "$library" | has "${build_id:2}.debug" || fail "the library has no debug link"
     # The man page of the tools package, as man shows it.
-    man -l "$work/root/usr/share/man/man1/tmqview.1.gz" 2>/dev/null | grep -q 'tmqview' || fail "man -l shows no tmqview page"
-    zcat "$work/root/usr/share/man/man1/tmqview.1.gz" | grep -q '^\.SH DESCRIPTION\|^\.SH SYNOPSIS' ||
+    man -l "$work/root/usr/share/man/man1/tmqview.1.gz" 2>/dev/null | has 'tmqview' || fail "man -l shows no tmqview page"
+    zcat "$work/root/usr/share/man/man1/tmqview.1.gz" | has '^\.SH DESCRIPTION\|^\.SH SYNOPSIS' ||
       fail "the man page has no section from --help"
     [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1)" = "tmqview $version" ] ||
       fail "the packaged tmqview does not run with the packaged stand-ins"

@@ -14,6 +14,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# grep -q on a pipe, reading all of it first: a producer cut off by an early grep would fail
+# the pipeline under pipefail.
+has() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
 # shellcheck source=tests/package_checks.sh
 source "$source/tests/package_checks.sh"
 win() { winepath -w "$1" 2>/dev/null; }
@@ -146,10 +149,10 @@ check_debug_archive() {
   [ "$found" = "$(grep -E '\.(dll|exe)$' <<<"$expected_files" | grep -v TMQCOMSG | sed 's/$/.debug/' | LC_ALL=C sort)" ] ||
     fail "the debug archive holds $found"
   for binary in bin/tmquivw.dll bin/tmqview.exe standins/tmqcore.dll; do
-    ! i686-w64-mingw32-objdump -h "$unpacked/$binary" | grep -q '\.debug_info' || fail "$binary carries debug information"
-    i686-w64-mingw32-objdump -s -j .gnu_debuglink "$unpacked/$binary" | grep -q "$(basename "$binary" | cut -c1-8)" ||
+    ! i686-w64-mingw32-objdump -h "$unpacked/$binary" | has '\.debug_info' || fail "$binary carries debug information"
+    i686-w64-mingw32-objdump -s -j .gnu_debuglink "$unpacked/$binary" | has "$(basename "$binary" | cut -c1-8)" ||
       fail "$binary has no debug link to its file"
-    i686-w64-mingw32-objdump -h "$debug/tmquivw-$version-win32/$binary.debug" | grep -q '\.debug_info' ||
+    i686-w64-mingw32-objdump -h "$debug/tmquivw-$version-win32/$binary.debug" | has '\.debug_info' ||
       fail "$binary.debug holds no debug information"
   done
 }
@@ -184,7 +187,7 @@ case "$mode" in
     [ -f "$work/subproject/bin/caller.exe" ] && [ -f "$work/subproject/bin/tmquivw.dll" ] ||
       fail "the caller and the module are not side by side in $work/subproject/bin"
     for target in tmqcore tmquivw_bench pi_string_test gtest; do
-      if cmake --build "$work/subproject" --target help | grep -qx "\.\.\. $target"; then
+      if cmake --build "$work/subproject" --target help | has -x "\.\.\. $target"; then
         fail "the subproject has the target $target"
       fi
     done
