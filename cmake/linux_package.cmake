@@ -78,10 +78,9 @@ endforeach()
 file(WRITE ${TMQUIVW_PACKAGE_FILES}/triggers "activate-noawait ldconfig\n")
 
 # tmqview's man page, made by help2man from the built program's --help and --version, so that it
-# says what the program says.
-# It needs the stand-ins beside it to start.
+# says what the program says (its --help needs no library).
 find_program(TMQ_HELP2MAN help2man)
-if(TMQ_HELP2MAN AND PROJECT_IS_TOP_LEVEL AND TMQUIVW_BUILD_STANDINS)
+if(TMQ_HELP2MAN AND PROJECT_IS_TOP_LEVEL)
   set(man_page ${TMQUIVW_PACKAGE_FILES}/tmqview.1)
   add_custom_command(OUTPUT ${man_page}.gz
     COMMAND ${TMQ_HELP2MAN} --no-info --no-discard-stderr --section=1
@@ -93,7 +92,7 @@ if(TMQ_HELP2MAN AND PROJECT_IS_TOP_LEVEL AND TMQUIVW_BUILD_STANDINS)
   add_custom_target(tmqview_man_page ALL DEPENDS ${man_page}.gz)
   install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 elseif(PROJECT_IS_TOP_LEVEL)
-  message(WARNING "help2man not found, or no stand-ins to run tmqview with: tmqview gets no man page")
+  message(WARNING "help2man not found: tmqview gets no man page")
 endif()
 
 # The symbols file of the runtime package: what the .def and the ELF-only names export, each
