@@ -289,7 +289,7 @@ $(debian_files tmqview)"
       fail "the man page has no section from --help"
     [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1)" = "tmqview $version" ] ||
       fail "the packaged tmqview does not run with the packaged stand-ins"
-    lintian --info --tag-display-limit 0 "$runtime" "$development" "$tools" >"$work/lintian.log" 2>&1 || true
+    lintian --info --display-info --tag-display-limit 0 "$runtime" "$development" "$tools" >"$work/lintian.log" 2>&1 || true
     ! grep -q '^E: ' "$work/lintian.log" || fail "lintian: $(grep '^E: ' "$work/lintian.log")"
     ! grep -E ': (hardening-no-bindnow|hardening-no-fortify-functions|no-symbols-control-file|unused-override|hardening-no-relro)( |$)' \
       "$work/lintian.log" || fail "lintian still reports the tags above"
