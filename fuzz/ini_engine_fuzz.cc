@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
-#include "platform/utf16_text.h"
+#include "platform/posix/utf16_text.h"
 
 namespace {
 

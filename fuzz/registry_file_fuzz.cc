@@ -17,8 +17,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/registry.h"
-#include "platform/registry_file.h"
-#include "platform/utf16_text.h"
+#include "platform/posix/registry_file.h"
+#include "platform/posix/utf16_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/string_resources.h"
+#include "platform/posix/string_resources.h"
 
 namespace {
 

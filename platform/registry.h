@@ -1,7 +1,7 @@
 // Reading one registry value.
 //
 // On Windows: RegOpenKeyExA, RegQueryValueExA and RegCloseKey. On POSIX the keys come from a
-// registry editor's export (platform/registry_file.h): TMQ_REGISTRY_FILE for both roots, else
+// registry editor's export (platform/posix/registry_file.h): TMQ_REGISTRY_FILE for both roots, else
 // HKEY_CURRENT_USER from $XDG_CONFIG_HOME/tmq/registry.reg and HKEY_LOCAL_MACHINE from the first
 // tmq/registry.reg along $XDG_CONFIG_DIRS; a failed query leaves the buffer as it was. The reads
 // keep the Windows reads' results: key names compared without regard to ASCII case, a key

@@ -1,7 +1,7 @@
 // Resource-only libraries and their string resources.
 //
 // On Windows: LoadLibraryExA as a data file, LoadStringA and FreeLibrary. On POSIX the file is
-// read into memory and its string resources are read from its bytes (platform/string_resources.h),
+// read into memory and its string resources are read from its bytes (platform/posix/string_resources.h),
 // as UTF-8, cut as LoadStringA cuts; a bare file name is read from the folder of the library that
 // holds this code (libtmquivw.so), never from the working directory. The file is taken when it is
 // a regular file of at most 16 MiB, its path under kMaxPath characters, and it starts with the

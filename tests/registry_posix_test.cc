@@ -1,4 +1,4 @@
-// The registry on Linux: values looked up in a registry editor's export (platform/registry_file.h)
+// The registry on Linux: values looked up in a registry editor's export (platform/posix/registry_file.h)
 // and read through platform/registry.h from the files where an administrator installs them, with
 // the buffer limits and failures of RegQueryValueExA.
 #include <sys/resource.h>
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
-#include "platform/registry_file.h"
+#include "platform/posix/registry_file.h"
 #include "tests/support/test_files.h"
 
 namespace {

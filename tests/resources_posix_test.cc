@@ -1,4 +1,4 @@
-// The message module's strings read from the file's bytes (platform/string_resources.h and the
+// The message module's strings read from the file's bytes (platform/posix/string_resources.h and the
 // POSIX backend of platform/resources.h): UTF-8 cut as LoadStringA cuts, never inside a
 // character; a truncated file or hostile offsets give no string and no read outside the file.
 // Images sit right before an inaccessible page, so a read past their end faults.
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/resources.h"
-#include "platform/string_resources.h"
+#include "platform/posix/string_resources.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/code_page.h"
+#include "tmqview/code_page.h"
 #include "tmqview/system.h"
 
 namespace tmqview {

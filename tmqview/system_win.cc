@@ -1,6 +1,6 @@
 #include "tmqview/system.h"
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 // After windows.h, which it needs.
 #include <commdlg.h>
 

@@ -1,7 +1,7 @@
 // The stand-ins' platform part on Windows.
 #include <vector>
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 #include "standins/common/standin_support.h"
 
 namespace standin {

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 #include "standins/launch_recorder/program_start.h"
 
 #include <shellapi.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/limits.h"
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

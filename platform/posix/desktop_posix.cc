@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/limits.h"
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

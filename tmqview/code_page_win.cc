@@ -1,6 +1,6 @@
-#include "platform/code_page.h"
+#include "tmqview/code_page.h"
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 namespace platform {
 

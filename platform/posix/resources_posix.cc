@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix_support.h"
-#include "platform/string_resources.h"
+#include "platform/posix/posix_support.h"
+#include "platform/posix/string_resources.h"
 
 namespace platform {
 

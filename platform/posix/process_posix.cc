@@ -13,7 +13,7 @@
 #include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/limits.h"
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

@@ -20,8 +20,8 @@
 
 #include "platform/errors.h"
 #include "platform/limits.h"
-#include "platform/posix_support.h"
-#include "platform/utf16_text.h"
+#include "platform/posix/posix_support.h"
+#include "platform/posix/utf16_text.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/limits.h"
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

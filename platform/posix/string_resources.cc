@@ -1,9 +1,9 @@
-#include "platform/string_resources.h"
+#include "platform/posix/string_resources.h"
 
 #include <cstring>
 #include <vector>
 
-#include "platform/utf16_text.h"
+#include "platform/posix/utf16_text.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/limits.h"
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

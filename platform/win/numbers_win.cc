@@ -5,7 +5,7 @@
 #include "platform/limits.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 #include <commdlg.h>
 

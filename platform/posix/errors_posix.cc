@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/dialog.h"
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 #include <commdlg.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 #include "platform/registry.h"
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 namespace platform {
 

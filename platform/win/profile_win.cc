@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/registry_file.h"
+#include "platform/posix/registry_file.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/utf16_text.h"
+#include "platform/posix/utf16_text.h"
 
 namespace platform {
 

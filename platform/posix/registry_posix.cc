@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix_support.h"
-#include "platform/registry_file.h"
+#include "platform/posix/posix_support.h"
+#include "platform/posix/registry_file.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/limits.h"
-#include "platform/posix_support.h"
+#include "platform/posix/posix_support.h"
 
 namespace platform {
 

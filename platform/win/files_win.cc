@@ -2,7 +2,7 @@
 
 #include <io.h>
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/resources.h"
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 namespace platform {
 

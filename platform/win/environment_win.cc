@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/windows_support.h"
+#include "platform/win/windows_support.h"
 
 namespace platform {
 
