@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "views/install_directory.h"
+#include "suite/install_directory.h"
 #include "module/tmquivw.h"
 #include "suite/emulator_product.h"
 #include "platform/paths.h"

@@ -8,7 +8,7 @@
 #include "emulator/emulator_discovery.h"
 #include "emulator/workstation_profile.h"
 #include "module/tmquivw.h"
-#include "module/trace_channel.h"
+#include "suite/trace_channel.h"
 #include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/limits.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "module/tmquivw.h"
-#include "module/trace_channel.h"
-#include "views/install_directory.h"
+#include "suite/trace_channel.h"
+#include "suite/install_directory.h"
 #include "views/shell_launch.h"
 
 namespace {

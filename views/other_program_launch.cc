@@ -1,7 +1,7 @@
 // startOther: the other-program view of a host system.
 #include "module/tmquivw.h"
-#include "module/trace_channel.h"
-#include "views/install_directory.h"
+#include "suite/trace_channel.h"
+#include "suite/install_directory.h"
 #include "views/other_program_command.h"
 #include "views/shell_launch.h"
 

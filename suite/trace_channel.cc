@@ -1,4 +1,4 @@
-#include "module/trace_channel.h"
+#include "suite/trace_channel.h"
 
 namespace tmquivw {
 

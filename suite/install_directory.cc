@@ -1,4 +1,4 @@
-#include "views/install_directory.h"
+#include "suite/install_directory.h"
 
 #include <cstdint>
 #include <cstring>
