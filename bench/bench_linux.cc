@@ -26,8 +26,8 @@
 
 #include "bench/grown_shortcut.h"
 #include "bench/rounds.h"
-#include "module/tmquivw.h"
 #include "platform/registry.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

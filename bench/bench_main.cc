@@ -20,7 +20,7 @@
 #include "bench/grown_shortcut.h"
 #include "bench/import_hooks.h"
 #include "bench/rounds.h"
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "suite/emulator_product.h"
 
 namespace {

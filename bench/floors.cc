@@ -10,7 +10,7 @@
 
 #include <shellapi.h>
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 #include "suite/emulator_product.h"
 #include "suite/tmqad1.h"
 #include "suite/tmqcore.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "suite/message_module.h"
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "platform/dialog.h"
 #include "platform/limits.h"
 

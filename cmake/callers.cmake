@@ -1,21 +1,17 @@
 # What the suite's other modules see of this one.
 #
-# The callers' headers are installed flat as include/tmquivw/NAME.h and include each other as
-# "tmquivw/NAME.h". In the build tree the same folder is written at configure time, each file
-# forwarding to its source, so that the module, its tests and a project that takes this one in
-# as a subproject all use the names that callers use; the sources stay in their subject folders.
+# The callers' headers live in include/tmquivw/ and are installed as they lie there, as
+# include/tmquivw/NAME.h including each other as "tmquivw/NAME.h"; the module, its tests and a
+# project that takes this one in as a subproject use the same names that callers use.
+set(TMQUIVW_PUBLIC_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)
 set(TMQUIVW_PUBLIC_HEADERS
-  ${PROJECT_SOURCE_DIR}/module/tmquivw.h
-  ${PROJECT_SOURCE_DIR}/shortcut/pi_ui_kvl.h
-  ${PROJECT_SOURCE_DIR}/common/pi_string.h)
-set(TMQUIVW_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
-foreach(header IN LISTS TMQUIVW_PUBLIC_HEADERS)
-  get_filename_component(name ${header} NAME)
-  file(CONFIGURE OUTPUT ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/${name}
-       CONTENT "// Written by CMake: the build tree's view of ${name}.\n#include \"${header}\"\n")
-endforeach()
-# <tmquivw/version.h>: the project's version (project() in CMakeLists.txt), for callers and tmqview.
-set(TMQUIVW_VERSION_HEADER ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/version.h)
+  ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/tmquivw.h
+  ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/pi_ui_kvl.h
+  ${TMQUIVW_PUBLIC_INCLUDE_DIR}/tmquivw/pi_string.h)
+# <tmquivw/version.h>: the project's version (project() in CMakeLists.txt), for callers and tmqview,
+# written into the build tree's include folder beside the sources' one.
+set(TMQUIVW_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+set(TMQUIVW_VERSION_HEADER ${TMQUIVW_GENERATED_INCLUDE_DIR}/tmquivw/version.h)
 file(CONFIGURE OUTPUT ${TMQUIVW_VERSION_HEADER} @ONLY CONTENT [[
 // The version of tmquivw that this header came with, written by CMake from the project's version.
 #pragma once
@@ -32,7 +28,7 @@ file(CONFIGURE OUTPUT ${TMQUIVW_VERSION_HEADER} @ONLY CONTENT [[
 # (cmake/tmquivwConfig.cmake.in).
 function(tmq_caller_target)
   add_library(tmquivw_callers INTERFACE)
-  target_include_directories(tmquivw_callers INTERFACE ${TMQUIVW_PUBLIC_INCLUDE_DIR})
+  target_include_directories(tmquivw_callers INTERFACE ${TMQUIVW_PUBLIC_INCLUDE_DIR} ${TMQUIVW_GENERATED_INCLUDE_DIR})
   if(WIN32)
     target_link_libraries(tmquivw_callers INTERFACE tmquivw_imports tmq_common)
   else()

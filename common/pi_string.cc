@@ -1,4 +1,4 @@
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "suite/install_directory.h"
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "suite/emulator_product.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

@@ -1,5 +1,5 @@
 // PiString under arbitrary sequences of its operations, on a few values at once, against a model
-// of a plain std::string and the two attributes with the rules of common/pi_string.h.
+// of a plain std::string and the two attributes with the rules of include/tmquivw/pi_string.h.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

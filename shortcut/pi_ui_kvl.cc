@@ -1,6 +1,6 @@
 // PiUiKVL: construction, copying, comparison and the single values. The file is read and
 // written in pi_ui_kvl_file.cc.
-#include "shortcut/pi_ui_kvl.h"
+#include "tmquivw/pi_ui_kvl.h"
 
 #include <string>
 

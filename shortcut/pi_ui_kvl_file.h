@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shortcut/pi_ui_kvl.h"
+#include "tmquivw/pi_ui_kvl.h"
 
 // The longest value that the file's read gives back whole, as it stands in the file (enclosing
 // quotes included).

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 #include "platform/limits.h"
 
 // Buffers filled by the plain functions hold 260 bytes (the platform's maximum path); no size

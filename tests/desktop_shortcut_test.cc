@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "platform/errors.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/full_disk.h"

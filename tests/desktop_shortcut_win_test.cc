@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/pattern_buffer.h"
 #include "tests/support/registry_value.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "suite/tmqad1.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/helper_program.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_folder.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/module_entries.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/helper_program.h"
 #include "tests/support/test_files.h"
 

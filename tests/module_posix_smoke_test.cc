@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
-#include "shortcut/pi_ui_kvl.h"
+#include "tmquivw/tmquivw.h"
+#include "tmquivw/pi_ui_kvl.h"
 #include "tests/support/desktop_folder.h"
 #include "tests/support/test_files.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/install_directory_fixture.h"
 
 namespace {

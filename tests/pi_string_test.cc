@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "platform/errors.h"
 #include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"
 

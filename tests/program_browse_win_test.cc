@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/standin_fixture.h"
 #include "tests/support/tmqview_run.h"
 

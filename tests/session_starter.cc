@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

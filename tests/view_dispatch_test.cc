@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/tmqview_run.h"
 

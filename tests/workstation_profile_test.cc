@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/full_disk.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 
 namespace tmqview {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 #include "emulator/emulator_discovery.h"
 #include "emulator/workstation_profile.h"
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "suite/trace_channel.h"
 #include "suite/emulator_product.h"
 #include "platform/files.h"

@@ -1,7 +1,7 @@
 // startNvg: the navigator view of a host system.
 #include <string>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "suite/trace_channel.h"
 #include "suite/install_directory.h"
 #include "views/shell_launch.h"

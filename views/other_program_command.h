@@ -2,7 +2,7 @@
 // program, its parameters with the system name put in for the marker, or a refusal.
 #pragma once
 
-#include "common/pi_string.h"
+#include "tmquivw/pi_string.h"
 
 namespace tmquivw {
 

@@ -1,5 +1,5 @@
 // startOther: the other-program view of a host system.
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "suite/trace_channel.h"
 #include "suite/install_directory.h"
 #include "views/other_program_command.h"

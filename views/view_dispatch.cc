@@ -1,7 +1,7 @@
 // startView: a view of a host system by its two-letter view code.
 #include <cstring>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_folder.h"
 #include "tests/support/standin_fixture.h"
 #include "tests/support/test_files.h"

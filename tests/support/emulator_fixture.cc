@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 
 namespace testsupport {
 

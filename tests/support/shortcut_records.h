@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/tmquivw.h"
+#include "tmquivw/tmquivw.h"
 
 namespace testsupport {
 
