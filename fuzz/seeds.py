@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora under fuzz/corpus/: the INI cases of tests/data/ini_cases.txt, a
+"""Writes the seed corpora under fuzz/corpus/: the INI cases of tests/differential/ini_cases.txt, a
 shortcut file as the module writes it, the edge cases of the string type and the name check, the
 registry tests' files and a registry editor's export, the message module (a copy of the built
 TMQCOMSG.DLL, its truncations and strings with wider characters), the command lines of
-tests/data/command_line_cases.txt, and the command lines, shortcut names and system names of the
+tests/differential/command_line_cases.txt, and the command lines, shortcut names and system names of the
 launch and shortcut tests, each laid out as the targets read their input with
 FuzzedDataProvider (texts from the front, each ended by a backslash and another byte; numbers and
 flags from the back; the rest of the front as the file)."""
@@ -73,7 +73,7 @@ def save(target, data):
 
 def ini_cases():
     cases, case = [], None
-    with open(os.path.join(ROOT, "tests", "data", "ini_cases.txt"), encoding="latin-1") as table:
+    with open(os.path.join(ROOT, "tests", "differential", "ini_cases.txt"), encoding="latin-1") as table:
         for line in table:
             line = line.rstrip("\n")
             word, _, rest = line.partition(" ")
@@ -310,7 +310,7 @@ def string_resources_seeds():
 
 
 def command_line_seeds():
-    with open(os.path.join(ROOT, "tests", "data", "command_line_cases.txt"), encoding="utf-8") as table:
+    with open(os.path.join(ROOT, "tests", "differential", "command_line_cases.txt"), encoding="utf-8") as table:
         for line in table:
             line = line.rstrip("\n")
             if not line.startswith("#"):

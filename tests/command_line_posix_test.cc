@@ -1,5 +1,5 @@
 // The Windows command-line rules as platform::splitCommandLine follows them: the same lists as
-// CommandLineToArgvW gives under Wine for the cases of tests/data/command_line_cases.txt, and
+// CommandLineToArgvW gives under Wine for the cases of tests/differential/command_line_cases.txt, and
 // joinCommandLine's quoting that splits back into the same list.
 #include <filesystem>
 #include <string>

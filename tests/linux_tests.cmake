@@ -20,7 +20,7 @@ target_compile_definitions(resources_posix_test PRIVATE TMQ_MESSAGE_MODULE="${PR
 add_dependencies(resources_posix_test tmqcomsg)
 tmq_add_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
 # It starts copies of the probe, which reports how it was started.
-add_executable(process_probe support/process_probe.cc)
+add_executable(process_probe programs/process_probe.cc)
 tmq_add_test(process_posix_test SOURCES process_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(process_posix_test PRIVATE TMQ_PROCESS_PROBE="$<TARGET_FILE:process_probe>")
 add_dependencies(process_posix_test process_probe)
@@ -59,7 +59,7 @@ add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)
 if(NOT TMQ_SANITIZED)
   foreach(mode install archive pkgconfig deb fetchcontent subdirectory)
     add_test(NAME package_linux_${mode}
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_linux_test.sh ${mode} ${PROJECT_BINARY_DIR}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_linux_test.sh ${mode} ${PROJECT_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/${mode})
     set_tests_properties(package_linux_${mode} PROPERTIES TIMEOUT 300)
   endforeach()

@@ -233,7 +233,7 @@ TEST_F(ProfilePosix, ConcurrentWritersOfDifferentKeysLoseNone) {
   EXPECT_EQ(testsupport::folderEntries(folder_), std::vector<std::string>{"shared.ini"});
 }
 
-// The differential cases' files and steps (tests/data/ini_cases.txt, whose format that file
+// The differential cases' files and steps (tests/differential/ini_cases.txt, whose format that file
 // describes), to run once through the single calls and once through the batch calls.
 using testsupport::IniCase;
 

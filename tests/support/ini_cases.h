@@ -1,4 +1,4 @@
-// The INI cases of tests/data/ini_cases.txt (the file describes its format), read once for the
+// The INI cases of tests/differential/ini_cases.txt (the file describes its format), read once for the
 // differential runner on both platforms and for the native test of the batch profile calls.
 #pragma once
 

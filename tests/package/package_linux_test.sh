@@ -24,8 +24,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # grep -q on a pipe, reading all of it first: a producer cut off by an early grep would fail
 # the pipeline under pipefail.
 has() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
-# shellcheck source=tests/package_checks.sh
-source "$source/tests/package_checks.sh"
+# shellcheck source=tests/package/package_checks.sh
+source "$source/tests/package/package_checks.sh"
 
 standins=lib/tmquivw/standins
 runtime_files="lib/libtmquivw.so.$major
@@ -138,11 +138,11 @@ run_round() {
 # global operator new and delete: texts made on either side are freed on the other.
 run_consumers() {
   local prefix=$1
-  configure_project consumer "$source/tests/data/consumer" "$prefix"
+  configure_project consumer "$source/tests/package/consumer" "$prefix"
   cmake --build "$work/consumer" >"$work/consumer-build.log" 2>&1 ||
     fail "the consumers do not build: $(cat "$work/consumer-build.log")"
   run_round "$work/consumer/every_export_allocator" "$prefix" "$work/allocator.log"
-  configure_project sanitized "$source/tests/data/consumer" "$prefix" \
+  configure_project sanitized "$source/tests/package/consumer" "$prefix" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake --build "$work/sanitized" --target every_export >"$work/sanitized-build.log" 2>&1 ||
     fail "the sanitized consumer does not build: $(cat "$work/sanitized-build.log")"
@@ -165,7 +165,7 @@ check_missing_symbol_cmake() {
 # A project that builds this one along with itself: the example and tmqview link, the tests,
 # the benchmark and GoogleTest are not there.
 build_subproject() {
-  cmake -S "$source/tests/data/subproject" -B "$work/subproject" -DCMAKE_CXX_COMPILER="$compiler" \
+  cmake -S "$source/tests/package/subproject" -B "$work/subproject" -DCMAKE_CXX_COMPILER="$compiler" \
     -DCMAKE_C_COMPILER="${compiler/g++/gcc}" -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" "$@" \
     >"$work/configure.log" 2>&1 || fail "the subproject does not configure: $(cat "$work/configure.log")"
   cmake --build "$work/subproject" --parallel 8 >"$work/build.log" 2>&1 ||
@@ -224,10 +224,10 @@ $tools_files"
       >"$work/build.log" 2>&1 || fail "the example does not build with pkg-config's flags: $(cat "$work/build.log")"
     run_example "$work/caller" "$work/prefix/lib:$work/prefix/$standins"
     # A caller's own library with a name that nothing defines: the link refuses it.
-    "$compiler" -shared -fPIC -o "$work/libmissing_helper.so" "$source/tests/data/consumer/missing_helper.cc"
+    "$compiler" -shared -fPIC -o "$work/libmissing_helper.so" "$source/tests/package/consumer/missing_helper.cc"
     status=0
     # shellcheck disable=SC2046
-    "$compiler" -std=c++17 -o "$work/missing_symbol" "$source/tests/data/consumer/missing_symbol.cc" \
+    "$compiler" -std=c++17 -o "$work/missing_symbol" "$source/tests/package/consumer/missing_symbol.cc" \
       -L"$work" -lmissing_helper $(pkg-config --cflags --libs tmquivw) >"$work/missing.log" 2>&1 || status=$?
     check_missing_symbol_refused "$status" "$work/missing.log"
     ;;

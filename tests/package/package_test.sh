@@ -17,8 +17,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # grep -q on a pipe, reading all of it first: a producer cut off by an early grep would fail
 # the pipeline under pipefail.
 has() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
-# shellcheck source=tests/package_checks.sh
-source "$source/tests/package_checks.sh"
+# shellcheck source=tests/package/package_checks.sh
+source "$source/tests/package/package_checks.sh"
 win() { winepath -w "$1" 2>/dev/null; }
 
 expected_files="CHANGELOG.md
@@ -179,7 +179,7 @@ case "$mode" in
     run_example "$work/tmquivw-$version-win32"
     ;;
   subproject)
-    cmake -S "$source/tests/data/subproject" -B "$work/subproject" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    cmake -S "$source/tests/package/subproject" -B "$work/subproject" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" >"$work/configure.log" ||
       fail "the subproject does not configure: $(cat "$work/configure.log")"
     cmake --build "$work/subproject" --parallel 8 >"$work/build.log" 2>&1 ||

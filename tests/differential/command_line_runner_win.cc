@@ -1,4 +1,4 @@
-// Splits each command line of tests/data/command_line_cases.txt with CommandLineToArgvW and
+// Splits each command line of tests/differential/command_line_cases.txt with CommandLineToArgvW and
 // prints the arguments, one case a line, for the linux build's command_line_posix_test to compare
 // with platform::splitCommandLine.
 //

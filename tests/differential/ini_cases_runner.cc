@@ -1,4 +1,4 @@
-// Runs the INI cases of tests/data/ini_cases.txt through platform/profile.h and prints every
+// Runs the INI cases of tests/differential/ini_cases.txt through platform/profile.h and prints every
 // returned count, every buffer and the resulting file bytes. Built by both presets from this one
 // file: on Windows the real private-profile operations answer, on Linux the engine does.
 //
