@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/resources.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -36,13 +37,6 @@ std::string bufferText(const std::vector<char>& buffer) {
   text += "\"";
   if (used < buffer.size()) text += " +" + std::to_string(buffer.size() - used) + " untouched";
   return text;
-}
-
-std::vector<std::string> readLines(const char* path) {
-  std::ifstream input(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(input, line);) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace
@@ -82,7 +76,7 @@ int main(int argc, char** argv) {
     return 77;
   }
 
-  const std::vector<std::string> theirs = readLines(argv[3]);
+  const std::vector<std::string> theirs = testsupport::readLines(argv[3]);
   if (theirs.empty()) {
     std::cerr << "cannot read the other platform's results " << argv[3]
               << " (the product build's test message_strings_windows writes them; ./x test runs it first)\n";
