@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/command_line.h"
+#include "tests/support/redirected_start_win.h"
 #include "tests/support/test_files.h"
 
 namespace testsupport {
@@ -30,15 +31,8 @@ HelperProgram::HelperProgram(const std::string& program, const std::vector<std::
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE output = CreateFileA(state_->outputFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = output;
-  startup.hStdError = output;
   PROCESS_INFORMATION info = {};
-  if (!commandLine.empty() && CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                             nullptr, workingDirectory.c_str(), &startup, &info)) {
+  if (startRedirected(commandLine, output, output, CREATE_SUSPENDED, workingDirectory.c_str(), &info)) {
     AssignProcessToJobObject(state_->job, info.hProcess);
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);

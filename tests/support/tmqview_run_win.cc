@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "tests/support/redirected_start_win.h"
 #include "tests/support/test_files.h"
 
 namespace testsupport {
@@ -38,17 +39,12 @@ TmqviewRun runTmqview(const std::string& arguments, const TmqviewPlace& place) {
                                                          OPEN_EXISTING, 0, nullptr)
                                            : INVALID_HANDLE_VALUE;
 
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = place.unwritableOutput ? readOnly : writeEnd;
-  startup.hStdError = errors;
   const std::string folder = place.folder.empty() ? executableFolder() : place.folder;
-  std::string commandLine = "\"" + joinPath(folder, tmqviewFile()) + "\" " + arguments;
+  const std::string commandLine = "\"" + joinPath(folder, tmqviewFile()) + "\" " + arguments;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      place.folder.empty() ? nullptr : place.folder.c_str(), &startup, &process);
+  const bool started =
+      startRedirected(commandLine, place.unwritableOutput ? readOnly : writeEnd, errors, CREATE_NO_WINDOW,
+                      place.folder.empty() ? nullptr : place.folder.c_str(), &process);
   CloseHandle(writeEnd);
   CloseHandle(errors);
   if (readOnly != INVALID_HANDLE_VALUE) CloseHandle(readOnly);
