@@ -1,5 +1,19 @@
-# What both package tests check of one run of examples/caller, sourced by package_test.sh and
-# package_linux_test.sh after they define fail:
+# What both package tests check, sourced by package_test.sh and package_linux_test.sh after they
+# define fail.
+
+# The development files that the packages of both platforms hold, each platform's import or
+# shared library and its own documents aside.
+shared_development_files="include/tmquivw/pi_string.h
+include/tmquivw/pi_ui_kvl.h
+include/tmquivw/tmquivw.h
+include/tmquivw/version.h
+lib/cmake/tmquivw/tmquivwConfig.cmake
+lib/cmake/tmquivw/tmquivwConfigVersion.cmake
+lib/cmake/tmquivw/tmquivwTargets-release.cmake
+lib/cmake/tmquivw/tmquivwTargets.cmake
+lib/libtmq_common.a"
+
+# One run of examples/caller:
 #   check_example_run OUTPUT SHORTCUT DESKTOP LAUNCH_LOG NAVIGATOR
 # OUTPUT is what the example printed, SHORTCUT the shortcut's path as the module names it,
 # DESKTOP the desktop folder as this shell names it, LAUNCH_LOG the launch log's path here, and

@@ -33,15 +33,7 @@ lib/libtmquivw.so.$version
 share/doc/libtmquivw$major/CHANGELOG.md
 share/doc/libtmquivw$major/LICENSE
 share/doc/libtmquivw$major/README.md"
-development_files="include/tmquivw/pi_string.h
-include/tmquivw/pi_ui_kvl.h
-include/tmquivw/tmquivw.h
-include/tmquivw/version.h
-lib/cmake/tmquivw/tmquivwConfig.cmake
-lib/cmake/tmquivw/tmquivwConfigVersion.cmake
-lib/cmake/tmquivw/tmquivwTargets-release.cmake
-lib/cmake/tmquivw/tmquivwTargets.cmake
-lib/libtmq_common.a
+development_files="$shared_development_files
 lib/libtmquivw.so
 lib/pkgconfig/tmquivw.pc
 lib/tmquivw/link/libtmqad1.so

@@ -21,27 +21,22 @@ has() { local text; text=$(cat); grep -q "$@" <<<"$text"; }
 source "$source/tests/package/package_checks.sh"
 win() { winepath -w "$1" 2>/dev/null; }
 
-expected_files="CHANGELOG.md
+expected_files=$(LC_ALL=C sort <<EOF
+CHANGELOG.md
 LICENSE
 README.md
 bin/tmquivw.dll
 bin/tmqview.exe
-include/tmquivw/pi_string.h
-include/tmquivw/pi_ui_kvl.h
-include/tmquivw/tmquivw.h
-include/tmquivw/version.h
-lib/cmake/tmquivw/tmquivwConfig.cmake
-lib/cmake/tmquivw/tmquivwConfigVersion.cmake
-lib/cmake/tmquivw/tmquivwTargets-release.cmake
-lib/cmake/tmquivw/tmquivwTargets.cmake
-lib/libtmq_common.a
+$shared_development_files
 lib/libtmquivw.a
 standins/TMQCOMSG.DLL
 standins/lumsess.exe
 standins/tmqad1.dll
 standins/tmqcore.dll
 standins/tmqprobe.exe
-standins/tmqunnav.exe"
+standins/tmqunnav.exe
+EOF
+)
 
 check_files() {
   local found
