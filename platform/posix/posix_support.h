@@ -1,4 +1,4 @@
-// What the POSIX backends of the platform layer share; only platform/*_posix.cc include it.
+// What the POSIX backends of the platform layer share; only platform/posix/*_posix.cc include it.
 #pragma once
 
 #include <sys/types.h>
