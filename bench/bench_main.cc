@@ -20,8 +20,8 @@
 #include "bench/grown_shortcut.h"
 #include "bench/import_hooks.h"
 #include "bench/rounds.h"
-#include "tmquivw/tmquivw.h"
 #include "suite/emulator_product.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

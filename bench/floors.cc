@@ -10,10 +10,10 @@
 
 #include <shellapi.h>
 
-#include "tmquivw/pi_string.h"
 #include "suite/emulator_product.h"
 #include "suite/tmqad1.h"
 #include "suite/tmqcore.h"
+#include "tmquivw/pi_string.h"
 
 namespace floors {
 namespace {

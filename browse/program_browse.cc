@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "suite/message_module.h"
-#include "tmquivw/tmquivw.h"
 #include "platform/dialog.h"
 #include "platform/limits.h"
+#include "suite/message_module.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

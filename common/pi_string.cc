@@ -49,8 +49,8 @@ int PiString::compare(const PiString& other, int ignoreCase) const {
   if (!ignoreCase) return text_.compare(other.text_);
   const size_type common = text_.length() < other.text_.length() ? text_.length() : other.text_.length();
   for (size_type i = 0; i < common; ++i) {
-    const int difference = static_cast<unsigned char>(asciiLower(text_[i])) -
-                           static_cast<unsigned char>(asciiLower(other.text_[i]));
+    const int difference =
+        static_cast<unsigned char>(asciiLower(text_[i])) - static_cast<unsigned char>(asciiLower(other.text_[i]));
     if (difference != 0) return difference;
   }
   if (text_.length() == other.text_.length()) return 0;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "suite/install_directory.h"
-#include "tmquivw/tmquivw.h"
-#include "suite/emulator_product.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "suite/emulator_product.h"
+#include "suite/install_directory.h"
 #include "suite/tmqcore.h"
+#include "tmquivw/tmquivw.h"
 
 namespace tmquivw {
 namespace {

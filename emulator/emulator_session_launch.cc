@@ -4,20 +4,20 @@
 #include <optional>
 #include <string>
 
-#include "tmquivw/pi_string.h"
 #include "emulator/emulator_discovery.h"
 #include "emulator/workstation_profile.h"
-#include "tmquivw/tmquivw.h"
-#include "suite/trace_channel.h"
-#include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/limits.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "suite/emulator_product.h"
 #include "suite/tmqad1.h"
 #include "suite/tmqcore.h"
+#include "suite/trace_channel.h"
+#include "tmquivw/pi_string.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

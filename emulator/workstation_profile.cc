@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "emulator/emulator_discovery.h"
-#include "suite/message_module.h"
-#include "suite/emulator_product.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "suite/emulator_product.h"
+#include "suite/message_module.h"
 #include "suite/tmqcore.h"
 
 namespace tmquivw {

@@ -13,8 +13,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/errors.h"
-#include "platform/profile.h"
 #include "platform/posix/utf16_text.h"
+#include "platform/profile.h"
 
 namespace {
 

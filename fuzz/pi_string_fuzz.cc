@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tmquivw/pi_string.h"
 #include "fuzz/fuzz_support.h"
+#include "tmquivw/pi_string.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/registry.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/utf16_text.h"
+#include "platform/registry.h"
 
 namespace {
 

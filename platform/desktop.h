@@ -7,8 +7,9 @@
 // read as the shell that sources the file reads it (double or single quotes, backslash escapes,
 // a "# comment" after it), with only $HOME and ${HOME} expanded and nothing run; a line that
 // would need more (another variable, a command, a second word) or that gives no absolute path is
-// skipped, the last usable one counts, and a file over 64 KiB is not read; else $HOME/Desktop. A recorded folder that does not exist counts as none,
-// without falling back to $HOME/Desktop, and so does everything when $HOME is not absolute.
+// skipped, the last usable one counts, and a file over 64 KiB is not read; else $HOME/Desktop. A recorded folder that
+// does not exist counts as none, without falling back to $HOME/Desktop, and so does everything when $HOME is not
+// absolute.
 #pragma once
 
 #include <cstdint>

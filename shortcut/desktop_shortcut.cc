@@ -5,16 +5,16 @@
 
 #include "common/ascii_case.h"
 #include "common/file_name.h"
-#include "tmquivw/pi_string.h"
-#include "tmquivw/tmquivw.h"
 #include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "suite/tmqcore.h"
-#include "tmquivw/pi_ui_kvl.h"
 #include "shortcut/pi_ui_kvl_file.h"
 #include "shortcut/shortcut_candidates.h"
+#include "suite/tmqcore.h"
+#include "tmquivw/pi_string.h"
+#include "tmquivw/pi_ui_kvl.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "tmquivw/pi_string.h"
 #include "platform/limits.h"
+#include "tmquivw/pi_string.h"
 
 // Buffers filled by the plain functions hold 260 bytes (the platform's maximum path); no size
 // is passed.

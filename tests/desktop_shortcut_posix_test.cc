@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/pattern_buffer.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

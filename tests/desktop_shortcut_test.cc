@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "platform/errors.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/helper_program.h"
 #include "tests/support/pattern_buffer.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // drive's root), a desktop folder that is missing, and a claim that opens the pipe device.
 #include <string>
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/pattern_buffer.h"
 #include "tests/support/registry_value.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

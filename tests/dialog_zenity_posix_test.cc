@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/test_files.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

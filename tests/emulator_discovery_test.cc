@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/pattern_buffer.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "suite/tmqad1.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/helper_program.h"
 #include "tests/support/open_handles.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

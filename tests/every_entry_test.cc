@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_folder.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/module_entries.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

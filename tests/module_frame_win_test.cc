@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <winternl.h>
 
 #include "tests/support/pe_image.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
-#include "tmquivw/pi_ui_kvl.h"
 #include "tests/support/desktop_folder.h"
 #include "tests/support/test_files.h"
+#include "tmquivw/pi_ui_kvl.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

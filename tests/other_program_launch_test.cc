@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/install_directory_fixture.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

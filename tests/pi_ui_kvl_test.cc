@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "platform/errors.h"
 #include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/standin_fixture.h"
 #include "tests/support/tmqview_run.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

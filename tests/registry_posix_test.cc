@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry.h"
 #include "platform/posix/registry_file.h"
+#include "platform/registry.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/resources.h"
 #include "platform/posix/string_resources.h"
+#include "platform/resources.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/tmqview_run.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/full_disk.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

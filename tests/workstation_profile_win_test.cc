@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/emulator_fixture.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

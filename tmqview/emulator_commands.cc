@@ -2,11 +2,11 @@
 // about the emulator.
 #include <string>
 
-#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/launch_outcome.h"
+#include "tmqview/module.h"
 #include "tmqview/report.h"
 #include "tmqview/system.h"
 

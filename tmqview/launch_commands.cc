@@ -1,8 +1,8 @@
 // tmqview nvg, tmqview other: the navigator and other-program launches.
-#include "tmqview/module.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
 #include "tmqview/launch_outcome.h"
+#include "tmqview/module.h"
 #include "tmqview/report.h"
 #include "tmqview/system.h"
 

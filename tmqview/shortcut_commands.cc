@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "tmqview/module.h"
 #include "platform/limits.h"
 #include "tmqview/arguments.h"
 #include "tmqview/command.h"
+#include "tmqview/module.h"
 #include "tmqview/report.h"
 #include "tmqview/system.h"
 

@@ -16,7 +16,8 @@ const char kModuleFile[] = "libtmquivw.so.1";
 const char kNavigatorProgram[] = "tmqunnav";
 const char kSessionProgram[] = "lumsess";
 const char kFilterExample[] = "Scripts|*.sh|All files|*";
-const char kDesktopSource[] = "XDG_DESKTOP_DIR of user-dirs.dirs in $XDG_CONFIG_HOME\n  (else ~/.config), else ~/Desktop";
+const char kDesktopSource[] =
+    "XDG_DESKTOP_DIR of user-dirs.dirs in $XDG_CONFIG_HOME\n  (else ~/.config), else ~/Desktop";
 
 namespace {
 

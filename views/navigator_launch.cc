@@ -1,9 +1,9 @@
 // startNvg: the navigator view of a host system.
 #include <string>
 
-#include "tmquivw/tmquivw.h"
-#include "suite/trace_channel.h"
 #include "suite/install_directory.h"
+#include "suite/trace_channel.h"
+#include "tmquivw/tmquivw.h"
 #include "views/shell_launch.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // startOther: the other-program view of a host system.
-#include "tmquivw/tmquivw.h"
-#include "suite/trace_channel.h"
 #include "suite/install_directory.h"
+#include "suite/trace_channel.h"
+#include "tmquivw/tmquivw.h"
 #include "views/other_program_command.h"
 #include "views/shell_launch.h"
 

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "platform/command_line.h"

@@ -1,11 +1,11 @@
 // The portable headers copy these numbers from the platform; each copy is checked here against
 // <windows.h>, so that a wrong one cannot build.
+#include "platform/win/windows_support.h"
 #include "platform/dialog.h"
 #include "platform/errors.h"
 #include "platform/limits.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
-#include "platform/win/windows_support.h"
 
 #include <commdlg.h>
 

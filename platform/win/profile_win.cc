@@ -1,8 +1,8 @@
 #include "platform/profile.h"
 
+#include "platform/win/windows_support.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/win/windows_support.h"
 
 namespace platform {
 

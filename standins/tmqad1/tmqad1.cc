@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "suite/tmqad1.h"
 #include "standins/common/standin_support.h"
+#include "suite/tmqad1.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "suite/tmqcore.h"
 #include "standins/common/standin_support.h"
+#include "suite/tmqcore.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/helper_program.h"
 #include "tests/support/test_files.h"
+#include "tmquivw/tmquivw.h"
 
 namespace {
 

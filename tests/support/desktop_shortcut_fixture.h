@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tmquivw/tmquivw.h"
 #include "tests/support/desktop_folder.h"
 #include "tests/support/standin_fixture.h"
 #include "tests/support/test_files.h"
+#include "tmquivw/tmquivw.h"
 
 namespace testsupport {
 
