@@ -210,6 +210,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     FUZZ_REQUIRE(written);
+    // A write keeps the file's encoding. Only a key that opens with the bytes of the UTF-16 mark
+    // and lands at the start of an 8-bit file makes it read as UTF-16, on Windows too.
+    if (!isUtf16(before) && isUtf16(after)) {
+      FUZZ_REQUIRE(fuzz::trimmed(key).compare(0, 2, "\xFF\xFE") == 0);
+      continue;
+    }
     FUZZ_REQUIRE(isUtf16(after) == isUtf16(before));
     // Text beyond ASCII that is not valid UTF-8 is written into a UTF-16 file as U+FFFD.
     if (isUtf16(before) && !(isAscii(section) && isAscii(key) && isAscii(value))) continue;
