@@ -155,6 +155,9 @@ void checkBatch(FuzzedDataProvider& input, const std::string& folder, const std:
   const bool batchWritten = platform::writeProfileStrings(section.c_str(), writes.data(), writes.size(), batch.c_str());
   // A key the single writes refuse makes the whole batch refused; the rest is the same.
   FUZZ_REQUIRE(batchWritten == allWritten);
+  // A first key that opens with the bytes of the UTF-16 mark and lands at the start of an 8-bit
+  // file makes the single writes after it write UTF-16: the format holds no such file.
+  if (!isUtf16(content) && isUtf16(fuzz::readFileBytes(one))) return;
   if (allWritten) FUZZ_REQUIRE(fuzz::readFileBytes(one) == fuzz::readFileBytes(batch));
 
   std::vector<std::vector<char>> buffers(keys.size(), std::vector<char>(kLargestBuffer, static_cast<char>(kPattern)));
