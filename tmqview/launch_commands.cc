@@ -10,6 +10,13 @@ namespace tmqview {
 namespace {
 
 constexpr int32_t kShowNormal = 1;
+// How both launches report what became of them, in their help.
+constexpr char kLaunchOutcome[] =
+    "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
+    "  so tmqview reads the trace line of the call where the core library's [Trace] File\n"
+    "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
+    "  read, and exits 1 with the platform's text for the error when that line shows the\n"
+    "  launch refused or failed. Else it says where the outcome shows.\n";
 
 int runNavigator(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parseArguments(arguments, {"--show"}, 1);
@@ -43,23 +50,15 @@ std::vector<Command> launchCommands() {
                    "  Starts ") +
            kNavigatorProgram +
            " with /s=SYSTEM in the suite's install directory.\n"
-           "  --show N  the window show command (default 1).\n"
-           "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
-           "  so tmqview reads the trace line of the call where the core library's [Trace] File\n"
-           "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
-           "  read, and exits 1 with the platform's text for the error when that line shows the\n"
-           "  launch refused or failed. Else it says where the outcome shows.\n",
+           "  --show N  the window show command (default 1).\n" +
+           kLaunchOutcome,
        runNavigator},
       {"other", "start a configured program for a host system",
-       "tmqview other COMMAND SYSTEM [--show N] [--json]\n"
-       "  Cuts COMMAND at its first blank into program and parameters, puts SYSTEM in for the\n"
-       "  first %[Ss] of the parameters and starts the program in the install directory.\n"
-       "  --show N  the window show command (default 1).\n"
-       "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
-       "  so tmqview reads the trace line of the call where the core library's [Trace] File\n"
-       "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
-       "  read, and exits 1 with the platform's text for the error when that line shows the\n"
-       "  launch refused or failed. Else it says where the outcome shows.\n",
+       std::string("tmqview other COMMAND SYSTEM [--show N] [--json]\n"
+                   "  Cuts COMMAND at its first blank into program and parameters, puts SYSTEM in for the\n"
+                   "  first %[Ss] of the parameters and starts the program in the install directory.\n"
+                   "  --show N  the window show command (default 1).\n") +
+           kLaunchOutcome,
        runOther},
   };
 }
