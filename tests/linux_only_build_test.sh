@@ -31,7 +31,7 @@ export PATH=$work/path
 cd "$source"
 "$cmake" --preset linux -B "$work/build" -DTMQ_WINDOWS_BUILD_DIR="$work/no-product-build" >"$work/configure.log" 2>&1 ||
   fail "the linux preset does not configure: $(tail -n 30 "$work/configure.log")"
-"$cmake" --build "$work/build" --parallel 8 --target tmquivw tmqcore tmqad1 tmqcomsg tmqunnav tmqprobe lumsess tmqview \
+"$cmake" --build "$work/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target tmquivw tmqcore tmqad1 tmqcomsg tmqunnav tmqprobe lumsess tmqview \
   ini_cases_runner message_strings_runner resources_posix_test >"$work/build.log" 2>&1 ||
   fail "the linux preset does not build: $(tail -n 30 "$work/build.log")"
 file "$work/build/bin/TMQCOMSG.DLL" | has 'PE32 executable (DLL)' || fail "no message module: $(file "$work/build/bin/TMQCOMSG.DLL")"
