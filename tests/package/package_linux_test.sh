@@ -281,7 +281,11 @@ $(debian_files tmqview)"
       fail "the man page has no section from --help"
     [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1)" = "tmqview $version" ] ||
       fail "the packaged tmqview does not run with the packaged stand-ins"
-    lintian --info --display-info --tag-display-limit 0 "$runtime" "$development" "$tools" >"$work/lintian.log" 2>&1 || true
+    # lintian exits 1 for findings of its own; anything above is a run that did not happen.
+    status=0
+    lintian --info --display-info --tag-display-limit 0 "$runtime" "$development" "$tools" >"$work/lintian.log" 2>&1 ||
+      status=$?
+    [ "$status" -le 1 ] || fail "lintian did not run (exit $status): $(tail -n 5 "$work/lintian.log")"
     ! grep -q '^E: ' "$work/lintian.log" || fail "lintian: $(grep '^E: ' "$work/lintian.log")"
     ! grep -E ': (hardening-no-bindnow|hardening-no-fortify-functions|no-symbols-control-file|unused-override|hardening-no-relro)( |$)' \
       "$work/lintian.log" || fail "lintian still reports the tags above"
