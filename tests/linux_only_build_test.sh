@@ -31,6 +31,10 @@ export PATH=$work/path
 cd "$source"
 "$cmake" --preset linux -B "$work/build" -DTMQ_WINDOWS_BUILD_DIR="$work/no-product-build" >"$work/configure.log" 2>&1 ||
   fail "the linux preset does not configure: $(tail -n 30 "$work/configure.log")"
+# find_program searches the system's folders whatever PATH says: the configure must find no
+# mingw tool at all.
+! grep -q 'w64-mingw32' "$work/build/CMakeCache.txt" ||
+  fail "the linux configure found a mingw tool: $(grep 'w64-mingw32' "$work/build/CMakeCache.txt")"
 "$cmake" --build "$work/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target tmquivw tmqcore tmqad1 tmqcomsg tmqunnav tmqprobe lumsess tmqview \
   ini_cases_runner message_strings_runner resources_posix_test >"$work/build.log" 2>&1 ||
   fail "the linux preset does not build: $(tail -n 30 "$work/build.log")"
