@@ -1,5 +1,6 @@
 #include "tmqview/launch_outcome.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +27,21 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// At most kMaxRead bytes of `file` from `offset`, or none when it does not open.
-std::optional<std::string> readFrom(const std::string& file, uint64_t offset) {
-  std::ifstream stream(file, std::ios::binary);
+// At most kMaxRead bytes of `file` from `offset` (its last ones when `lastBytes`), or none when
+// it does not open. A file shorter than `offset` now, as after a truncation, is read from its
+// start.
+std::optional<std::string> readFrom(const std::string& file, uint64_t offset, bool lastBytes = false) {
+  std::ifstream stream(file, std::ios::binary | std::ios::ate);
   if (!stream) return std::nullopt;
-  stream.seekg(static_cast<std::streamoff>(offset));
-  std::string text(static_cast<size_t>(kMaxRead), '\0');
-  stream.read(&text[0], kMaxRead);
+  const std::streamoff end = stream.tellg();
+  if (end < 0) return std::nullopt;
+  const uint64_t size = static_cast<uint64_t>(end);
+  const uint64_t limit = static_cast<uint64_t>(kMaxRead);
+  uint64_t start = offset <= size ? offset : 0;
+  if (lastBytes && size - start > limit) start = size - limit;
+  stream.seekg(static_cast<std::streamoff>(start));
+  std::string text(static_cast<size_t>(std::min(size - start, limit)), '\0');
+  stream.read(&text[0], static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(stream.gcount()));
   return text;
 }
@@ -122,7 +131,9 @@ TraceWatch::TraceWatch() {
 
 std::optional<uint32_t> TraceWatch::shellResult(const std::string& call) const {
   if (!end_) return std::nullopt;
-  const std::optional<std::string> added = readFrom(file_, *end_);
+  // The call's own line is the last of its kind: a launch that added more than a read holds is
+  // read by its end.
+  const std::optional<std::string> added = readFrom(file_, *end_, true);
   if (!added) return std::nullopt;
   std::optional<uint32_t> result;
   std::istringstream lines(*added);
@@ -130,9 +141,11 @@ std::optional<uint32_t> TraceWatch::shellResult(const std::string& call) const {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> items = fields(line);
     if (items.size() < 3 || items[0] != "tmquivw" || items[1] != call) continue;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(items.back().c_str(), &end, 10);
-    if (!items.back().empty() && *end == '\0' && value <= UINT32_MAX) result = static_cast<uint32_t>(value);
+    // Digits only: strtoul would also take a sign, and read "-1" as the largest number.
+    const std::string& number = items.back();
+    if (number.empty() || number.size() > 10 || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    const unsigned long long value = std::strtoull(number.c_str(), nullptr, 10);
+    if (value <= UINT32_MAX) result = static_cast<uint32_t>(value);
   }
   return result;
 }
