@@ -68,6 +68,11 @@ TEST_F(AdminStandIn, KeepsARecordForAnyName) {
     oldRecord.getProfile(name, profile);
     EXPECT_EQ(std::string(profile.text()), path);
   }
+  // A name that spells another name's escaped key finds no record of that other system.
+  oldRecord.setProfile("A=", "C:\a.ws");
+  PiString spelled;
+  oldRecord.getProfile("A%3D", spelled);
+  EXPECT_EQ(std::string(spelled.text()), "");
 }
 
 TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {

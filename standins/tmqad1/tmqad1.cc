@@ -11,6 +11,7 @@
 //                                (storeKey below), so any name keeps a record of its own
 // Every call, the class's members included, goes to the call log named by TMQ_CALL_LOG
 // (standin_support.h), with what it was given and what it gave.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -62,6 +63,11 @@ std::string storeKey(const std::string& name) {
 // another system's record.
 bool mayHaveAnUnescapedRecord(const std::string& name) {
   const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  // A name holding an escape ('%' and two hex digits) may spell another name's key ("A%3D" is
+  // the key of "A=").
+  const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = name.find('%'); at != std::string::npos; at = name.find('%', at + 1))
+    if (at + 2 < name.size() && isHex(name[at + 1]) && isHex(name[at + 2])) return false;
   return !name.empty() && !isBlank(name.front()) && !isBlank(name.back());
 }
 
