@@ -173,7 +173,9 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   // A document opens with the desktop's default application, as the shell's default verb does.
   const std::optional<std::string> opener = findOnSearchPath(kDocumentOpener);
   if (!opener) return kShellNoAssociation;
-  return shellResult(start(*opener, {*opener, found.path}, workingDirectory));
+  // A relative path that opens with '-' would reach the opener as an option.
+  const std::string document = found.path.front() == '-' ? "./" + found.path : found.path;
+  return shellResult(start(*opener, {*opener, document}, workingDirectory));
 }
 
 uint32_t startProgram(const char* commandLine, int32_t /*showCommand*/) {
