@@ -85,9 +85,11 @@ class ProfileFilePosix : public ::testing::Test {
 // not write is refused (5) and stays; a link is followed; a file of two names or in a folder it
 // may not write is rewritten in place; anything else is replaced, keeping mode and owner.
 TEST_F(ProfileFilePosix, AWriteTreatsEachKindOfFileAsWindowsDoes) {
-  if (geteuid() == 0 && getpwuid(kNobody) == nullptr) GTEST_SKIP() << "no user " << kNobody << " to write as";
-  const uid_t writer = geteuid() == 0 ? kNobody : geteuid();
-  const gid_t group = geteuid() == 0 ? kNobody : getegid();
+  // The files of another user are root's, and the writes are made as an unprivileged user.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files to their owners";
+  if (getpwuid(kNobody) == nullptr) GTEST_SKIP() << "no user " << kNobody << " to write as";
+  const uid_t writer = kNobody;
+  const gid_t group = kNobody;
   const std::string before = "[S]\r\nk=1\r\nother=kept\r\n";
   const std::string after = "[S]\r\nk=2\r\nother=kept\r\n";
   enum class Outcome { kRefused, kReplaced, kInPlace };
