@@ -314,4 +314,32 @@ TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
   EXPECT_EQ(callsOnTheFile(log, path), (std::vector<std::string>{"openat", "newfstatat=0", "read=" + size, "close=0"}));
 }
 
+// A load passes a sparse file's hole over instead of reading its NULs: the shortcut's section
+// behind a hole of 8 GiB is found with a few MiB read.
+TEST_F(ProfileFilePosix, ALoadPassesAHoleOverUnread) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string path = file("holed.KVL");
+  const off_t hole = off_t{8} * 1024 * 1024 * 1024;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, hole), 0);
+  const bool sparse = lseek(fd, 0, SEEK_HOLE) == 0 && lseek(fd, 0, SEEK_DATA) < 0;
+  const std::string section = "\r\n[QRDALSYSTEM]\r\nSystemName=BEHIND\r\n";
+  const bool written = pwrite(fd, section.data(), section.size(), hole) == static_cast<ssize_t>(section.size());
+  close(fd);
+  if (!sparse) GTEST_SKIP() << "the file system of " << folder_ << " keeps no holes";
+  ASSERT_TRUE(written);
+  const std::string log = file("trace.txt");
+  const std::string shown = file("shown.txt");
+  const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -o " + log + " " +
+                              testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " shortcut show " +
+                              path + " >" + shown + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_NE(testsupport::readTextFile(shown).find("BEHIND"), std::string::npos) << testsupport::readTextFile(shown);
+  uint64_t bytesRead = 0;
+  for (const std::string& call : callsOnTheFile(log, path))
+    if (call.rfind("read=", 0) == 0) bytesRead += std::stoull(call.substr(5));
+  EXPECT_LT(bytesRead, uint64_t{16} * 1024 * 1024);
+}
+
 }  // namespace

@@ -349,8 +349,9 @@ class LineScanner {
  public:
   // Moves to the next line that may be a section header (its first byte after blanks is '['),
   // passing the lines before it unsplit: the brackets are found with memchr, so that a read of
-  // one section costs little more than reading the file. False at the end of the file. For reads
-  // only: the line found may have lost blanks before it, in the piece before.
+  // one section costs little more than reading the file, and holes of a sparse file are passed
+  // over. False at the end of the file. For reads only: the line found may have lost blanks
+  // before it, in the piece before.
   bool skipToHeaderCandidate() {
     start();
     for (;;) {
@@ -372,6 +373,9 @@ class LineScanner {
       while (back > position_ && isBlank(data_[back - 1]) && !isLineEnd(data_[back - 1])) --back;
       if (back > position_) onlyBlanksInLine_ = isLineEnd(data_[back - 1]);
       position_ = filled_;
+      // A hole holds NULs only, no bracket and no line end; a piece that ends in one may stand
+      // before a hole.
+      if (filled_ > 0 && data_[filled_ - 1] == '\0') skipHole();
       if (!fill()) return false;
     }
   }
