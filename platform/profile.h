@@ -14,13 +14,14 @@
 // byte-order mark is read as UTF-8 and written back in UTF-16LE; one of more than 8 MiB reads as
 // unusable and is not written (kErrorNotEnoughMemory).
 //
-// Memory is bounded whatever the file's size: a read scans the file in pieces of 64 KiB and
-// stops at the end of its section; a line longer than 32 KiB is read by its first 32 KiB. A
-// write of a file of more than 64 KiB holds only the lines of the section it changes (at most
-// 64 MiB, else a batch goes key by key; a single key holds one line) and copies the rest, holes
-// of a sparse file staying holes. A write keeps every other line byte for byte and writes its
-// own lines with CR LF, under an exclusive lock on the folder, so that concurrent writers lose
-// no key. What it writes, as on Windows:
+// Memory is bounded whatever the file's size: a read scans the file in pieces of 1 MiB (a file
+// of that size or less in one read), passes the holes of a sparse file over, and stops at the
+// end of its section; a line longer than 32 KiB is read by its first 32 KiB. A write of a file
+// of at most 1 MiB writes it from the read's piece; of a larger one it holds only the lines of
+// the section it changes (at most 64 MiB, else a batch goes key by key; a single key holds one
+// line) and copies the rest, holes of a sparse file staying holes. A write keeps every other
+// line byte for byte and writes its own lines with CR LF, under an exclusive lock on the folder,
+// so that concurrent writers lose no key. What it writes, as on Windows:
 //  - it needs write permission on the file itself (else kErrorAccessDenied, the file untouched);
 //  - a symbolic link is followed, link by link, and the file it names written (created when
 //    missing; the link stays);

@@ -379,7 +379,7 @@ std::vector<std::string> runSteps(const IniCase& c, const std::string& path) {
 // case's file behind a long first line (its end at and around the end of the first piece, so
 // that the case's own line ends fall on every side of it) gives what the case's file alone gives.
 TEST_F(ProfilePosix, ALargeFileReadInPiecesGivesWhatTheSmallFileGives) {
-  constexpr size_t kPiece = 64 * 1024;
+  constexpr size_t kPiece = 1024 * 1024;
   const std::vector<IniCase> cases = loadIniCases();
   for (const IniCase& c : cases) {
     // The padding line belongs to the lines before the first header, and it would stand before

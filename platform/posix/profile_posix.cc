@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,14 @@ constexpr std::string_view kUtf16ByteOrderMark = "\xFF\xFE";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr const char* kTemporaryPurpose = "ini";
 
-// The reads' buffer: a file of at most this size is read in one piece, and a write of it is
-// composed in memory. A longer line is read by its first kLongestLine bytes.
-constexpr size_t kChunkSize = size_t{64} * 1024;
-constexpr size_t kLongestLine = kChunkSize / 2;
+// The reads' buffer: a file of at most this size is read in one piece, a larger one in pieces of
+// this size, and a write of a file held whole is composed from that piece. A longer line is read
+// by its first kLongestLine bytes.
+constexpr size_t kPieceSize = size_t{1024} * 1024;
+constexpr size_t kLongestLine = size_t{32} * 1024;
+// The reads' buffer starts on a page: the kernel's copy from the page cache into a buffer that
+// starts a few bytes into a page runs several times slower on some processors.
+constexpr std::align_val_t kBufferAlignment{4096};
 // The most that a write holds in memory of a larger file: the lines of the section it changes.
 constexpr uint64_t kLargestSection = uint64_t{64} * 1024 * 1024;
 // A UTF-16 file is converted whole, on reading and on writing.
@@ -280,7 +285,7 @@ bool writeAt(int fd, std::string_view bytes, uint64_t offset, int& error) {
   return true;
 }
 
-// An open file's lines in order, read in pieces of at most kChunkSize bytes (a file of that size
+// An open file's lines in order, read in pieces of at most kPieceSize bytes (a file of that size
 // or less in one read); a read stops at the line it needs, and the file's size (from fstat) ends
 // the reading without a read of the end. Holes of a sparse file are passed over inside a long
 // line, as they hold NULs only. Or the lines of a text in memory (a converted UTF-16 file).
@@ -289,12 +294,13 @@ class LineScanner {
   LineScanner(int fd, uint64_t size)
       : fd_(fd),
         size_(size),
-        capacity_(static_cast<size_t>(std::min<uint64_t>(size, kChunkSize))),
-        storage_(new char[capacity_]),  // left unset: only what is read is looked at
+        capacity_(static_cast<size_t>(std::min<uint64_t>(size, kPieceSize))),
+        storage_(static_cast<char*>(::operator new[](capacity_, kBufferAlignment))),  // only what is read is looked at
         data_(storage_.get()) {}
   explicit LineScanner(std::string_view text)
       : size_(text.size()), capacity_(text.size()), data_(text.data()), filled_(text.size()) {
     ends_.reset(text, 0);
+    if (!text.empty()) lastByteRead_ = text.back();
   }
 
   // The first piece of the file, read, its UTF-8 byte-order mark (if any) then passed over by
@@ -350,8 +356,8 @@ class LineScanner {
   // Moves to the next line that may be a section header (its first byte after blanks is '['),
   // passing the lines before it unsplit: the brackets are found with memchr, so that a read of
   // one section costs little more than reading the file, and holes of a sparse file are passed
-  // over. False at the end of the file. For reads only: the line found may have lost blanks
-  // before it, in the piece before.
+  // over. False at the end of the file. The line found may have lost blanks before it, in the
+  // piece before, so it begins at its '[' or a blank before it.
   bool skipToHeaderCandidate() {
     start();
     for (;;) {
@@ -382,6 +388,9 @@ class LineScanner {
 
   // Whether the whole file stands in the buffer, from its first byte.
   bool holdsWholeFile() const { return offset_ == 0 && filled_ == size_; }
+  // Whether the file's last line lacks its line end; known once the lines have been passed to
+  // the end of the file.
+  bool lastLineUnended() const { return size_ > textStart_ && !isLineEnd(lastByteRead_); }
   std::string_view buffered() const { return std::string_view(data_, filled_); }
   // Where the first line starts: behind a UTF-8 byte-order mark.
   size_t textStart() const { return textStart_; }
@@ -412,6 +421,7 @@ class LineScanner {
         return false;
       }
       filled_ += static_cast<size_t>(got);
+      lastByteRead_ = data_[filled_ - 1];
       ends_.reset(buffered(), 0);
       return true;
     }
@@ -454,6 +464,7 @@ class LineScanner {
     offset_ = std::min(to, size_);
     filled_ = 0;
     position_ = 0;
+    lastByteRead_ = '\0';  // what the hole holds
     ends_ = LineEnds();
     ends_.reset(buffered(), 0);
   }
@@ -461,7 +472,10 @@ class LineScanner {
   int fd_ = -1;
   uint64_t size_ = 0;
   size_t capacity_ = 0;
-  std::unique_ptr<char[]> storage_;
+  struct AlignedDelete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, kBufferAlignment); }
+  };
+  std::unique_ptr<char[], AlignedDelete> storage_;
   const char* data_ = nullptr;
   uint64_t offset_ = 0;  // of the buffer's first byte in the file
   size_t filled_ = 0;
@@ -469,6 +483,7 @@ class LineScanner {
   size_t textStart_ = 0;
   bool started_ = false;
   bool onlyBlanksInLine_ = true;  // before the position, since the last line end
+  char lastByteRead_ = '\0';
   int error_ = 0;
   LineEnds ends_;
   std::string longLine_;
@@ -719,11 +734,12 @@ SectionSpan findSection(LineScanner& scanner, std::string_view section) {
   bool inSection = span.found;
   IniLine line;
   std::string_view text;
-  while (scanner.next(line, text)) {
-    span.lastLineUnended = !line.hasLineEnd;
+  // Outside the section only headers matter; a header found that way may begin behind blanks
+  // of its line, which the edit then leaves before it as they are.
+  while ((inSection || scanner.skipToHeaderCandidate()) && scanner.next(line, text)) {
     const IniLine parsed = mayBeHeader(text) ? parseLine(text) : IniLine();
     if (parsed.kind == IniLine::Kind::kSection) {
-      if (inSection) break;
+      if (inSection) return span;
       if (equalIgnoringAsciiCase(parsed.name, section)) {
         inSection = span.found = true;
         span.begin = line.begin;
@@ -733,6 +749,7 @@ SectionSpan findSection(LineScanner& scanner, std::string_view section) {
     }
     if (inSection && !trim(text).empty()) span.end = line.next;
   }
+  span.lastLineUnended = scanner.lastLineUnended();
   return span;
 }
 
@@ -773,12 +790,10 @@ bool editKey(LineScanner& scanner, uint64_t size, std::string_view section, cons
   bool found = inSection;
   uint64_t insertAt = scanner.textStart();
   bool needsLineEnd = false;
-  bool lastLineUnended = false;
   IniLine line;
   std::string_view text;
   unchanged = false;
-  while (scanner.next(line, text)) {
-    lastLineUnended = !line.hasLineEnd;
+  while ((inSection || scanner.skipToHeaderCandidate()) && scanner.next(line, text)) {
     if (!inSection && !mayBeHeader(text)) continue;
     const IniLine parsed = parseLine(text);
     if (parsed.kind == IniLine::Kind::kSection) {
@@ -800,7 +815,7 @@ bool editKey(LineScanner& scanner, uint64_t size, std::string_view section, cons
   }
   if (scanner.error() != 0) return false;
   std::string added;
-  if (found ? needsLineEnd : lastLineUnended) added.append(kLineEnd);
+  if (found ? needsLineEnd : scanner.lastLineUnended()) added.append(kLineEnd);
   if (!found) added.append("[").append(sectionName).append("]").append(kLineEnd);
   added.append(keyName).append("=").append(newValue).append(kLineEnd);
   edit = found ? FileEdit{insertAt, insertAt, std::move(added)} : FileEdit{size, size, std::move(added)};
@@ -809,11 +824,9 @@ bool editKey(LineScanner& scanner, uint64_t size, std::string_view section, cons
 
 // The edit that the writes make to the file: to its bytes, or to the whole of a UTF-16 file,
 // converted back.
-bool planWrites(const OpenedFile& file, const char* section, const ProfileWrite* writes, size_t count, FileEdit& edit,
-                bool& unchanged, int& error) {
-  const bool existing = file.state == OpenedFile::State::kOpen;
-  const uint64_t size = existing ? static_cast<uint64_t>(file.status.st_size) : 0;
-  LineScanner scanner(existing ? file.fd : -1, size);
+bool planWrites(const OpenedFile& file, LineScanner& scanner, const char* section, const ProfileWrite* writes,
+                size_t count, FileEdit& edit, bool& unchanged, int& error) {
+  const uint64_t size = file.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(file.status.st_size) : 0;
   if (isUtf16(scanner.start())) {
     std::string text;
     if (!wideFileText(file, scanner, text, error)) return false;
@@ -882,12 +895,19 @@ bool copyRange(int source, uint64_t from, uint64_t to, int target, uint64_t at, 
   return true;
 }
 
-// Writes the file as the edit leaves it into the empty file `target`.
-bool writeEdited(const OpenedFile& old, const FileEdit& edit, int target, int& error) {
+// Writes the file as the edit leaves it into the empty file `target`: from `held`, the whole of
+// the old file when the reads hold it, else copied from the old file.
+bool writeEdited(const OpenedFile& old, std::optional<std::string_view> held, const FileEdit& edit, int target,
+                 int& error) {
   const uint64_t oldSize = old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0;
+  if (held && held->size() == oldSize) {
+    const size_t begin = static_cast<size_t>(edit.begin), end = static_cast<size_t>(edit.end);
+    return writeAt(target, held->substr(0, begin), 0, error) && writeAt(target, edit.text, begin, error) &&
+           writeAt(target, held->substr(end), begin + edit.text.size(), error);
+  }
   const uint64_t newSize = oldSize - (edit.end - edit.begin) + edit.text.size();
   std::string chunk;
-  if (edit.begin > 0 || edit.end < oldSize) chunk.resize(kChunkSize);
+  if (edit.begin > 0 || edit.end < oldSize) chunk.resize(kPieceSize);
   if (edit.begin > 0 && !copyRange(old.fd, 0, edit.begin, target, 0, chunk, error)) return false;
   if (!writeAt(target, edit.text, edit.begin, error)) return false;
   if (edit.end < oldSize && !copyRange(old.fd, edit.end, oldSize, target, edit.begin + edit.text.size(), chunk, error))
@@ -908,7 +928,7 @@ bool rewriteInPlace(const OpenedFile& file, const FileEdit& edit, int& error) {
   const uint64_t oldSize = static_cast<uint64_t>(file.status.st_size);
   const uint64_t tail = oldSize - edit.end;
   const uint64_t newEnd = edit.begin + edit.text.size();
-  std::string chunk(static_cast<size_t>(std::min<uint64_t>(kChunkSize, std::max<uint64_t>(tail, 1))), '\0');
+  std::string chunk(static_cast<size_t>(std::min<uint64_t>(kPieceSize, std::max<uint64_t>(tail, 1))), '\0');
   if (newEnd > edit.end) {
     for (uint64_t left = tail; left > 0;) {
       const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), left));
@@ -959,7 +979,8 @@ enum class ReplaceOutcome { kReplaced, kFailed, kKeepTheFile };
 // (0600), given the old file's owner and permissions before its first byte, written, flushed
 // and renamed over the old one. kKeepTheFile, with nothing left behind, when the new file could
 // not take the old one's owner or place (the file is then to be rewritten in place).
-ReplaceOutcome replaceFile(const std::string& path, const OpenedFile& old, const FileEdit& edit, int& error) {
+ReplaceOutcome replaceFile(const std::string& path, const OpenedFile& old, std::optional<std::string_view> held,
+                           const FileEdit& edit, int& error) {
   const bool existing = old.state == OpenedFile::State::kOpen;
   std::string temporary;
   int fd = -1;
@@ -980,7 +1001,7 @@ ReplaceOutcome replaceFile(const std::string& path, const OpenedFile& old, const
     written = false;
   }
   if (written && existing && fchmod(fd, old.status.st_mode & 07777) != 0) written = false;
-  if (written) written = writeEdited(old, edit, fd, error) && fsync(fd) == 0;
+  if (written) written = writeEdited(old, held, edit, fd, error) && fsync(fd) == 0;
   if (!written && error == 0) error = errno;
   if (close(fd) != 0 && written) {
     written = false;
@@ -1056,10 +1077,12 @@ uint32_t writeUnderLock(const std::string& path, const std::string& folder, cons
   if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
     return kErrorPathNotFound;
 
+  LineScanner scanner(old.state == OpenedFile::State::kOpen ? old.fd : -1,
+                      old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0);
   FileEdit edit;
   bool unchanged = false;
   int error = 0;
-  if (!planWrites(old, section, writes, count, edit, unchanged, error)) {
+  if (!planWrites(old, scanner, section, writes, count, edit, unchanged, error)) {
     if (error != ENOMEM || count == 1) return error == ENOMEM ? kErrorNotEnoughMemory : errorCodeFromErrno(error);
     // A batch into a section too large to hold goes key by key, each write a whole one.
     for (size_t i = 0; i < count; ++i) {
@@ -1076,7 +1099,9 @@ uint32_t writeUnderLock(const std::string& path, const std::string& folder, cons
   // in place: a new file would split the names, or could not be put there.
   const bool inPlace = old.state == OpenedFile::State::kOpen &&
                        (old.status.st_nlink > 1 || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0);
-  ReplaceOutcome outcome = inPlace ? ReplaceOutcome::kKeepTheFile : replaceFile(path, old, edit, error);
+  std::optional<std::string_view> held;
+  if (scanner.holdsWholeFile()) held = scanner.buffered();
+  ReplaceOutcome outcome = inPlace ? ReplaceOutcome::kKeepTheFile : replaceFile(path, old, held, edit, error);
   if (outcome == ReplaceOutcome::kKeepTheFile) {
     error = 0;
     outcome = rewriteInPlace(old, edit, error) ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
