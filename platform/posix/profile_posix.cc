@@ -506,8 +506,8 @@ struct OpenedFile {
 
 // Opens the regular file at `path`, non-blocking so that a FIFO cannot hold the open. A missing
 // file is no failure; a folder, a FIFO or a device is unusable.
-void openFile(const std::string& path, int flags, OpenedFile& file) {
-  file.fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+void openFile(const char* path, int flags, OpenedFile& file) {
+  file.fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (file.fd < 0) {
     file.error = errno;
     file.state = file.error == ENOENT ? OpenedFile::State::kMissing : OpenedFile::State::kUnusable;
@@ -615,6 +615,7 @@ uint32_t readKeys(const char* file, const char* section, ProfileRead* reads, siz
   const uint32_t missing = opened.state == OpenedFile::State::kMissing ? openError(file, opened.error) : 0;
   if (missing != 0 && missing != kErrorFileNotFound) opened.state = OpenedFile::State::kUnusable;
   std::vector<SectionRead> found;
+  found.reserve(count);
   for (size_t i = 0; i < count; ++i) found.push_back({reads[i].key == nullptr ? "" : reads[i].key, false, {}});
   if (opened.state == OpenedFile::State::kOpen && section != nullptr) {
     LineScanner scanner(opened.fd, static_cast<uint64_t>(opened.status.st_size));
@@ -1072,7 +1073,7 @@ uint32_t writeUnderLock(const std::string& path, const std::string& folder, cons
                         const ProfileWrite* writes, size_t count) {
   // A write needs write permission on the file itself, as on Windows, whoever owns the folder.
   OpenedFile old;
-  openFile(path, O_RDWR, old);
+  openFile(path.c_str(), O_RDWR, old);
   if (old.state == OpenedFile::State::kUnusable) return errorCodeFromErrno(old.error);
   if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
     return kErrorPathNotFound;
