@@ -20,8 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/grown_shortcut.h"
@@ -93,17 +96,38 @@ std::optional<double> oneCallWithin(const std::function<void()>& call, double li
 // The floors, the system calls that the work needs and nothing else. A load: one open, one fstat,
 // one read of the whole file, one close. A durable save: the new bytes written into a new file,
 // flushed, renamed over the old one, the folder flushed.
-void rawRead(const char* path, std::string* content) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat status;
-  if (fstat(fd, &status) == 0) {
-    content->resize(static_cast<size_t>(status.st_size));
-    const ssize_t got = read(fd, content->data(), content->size());
-    content->resize(got > 0 ? static_cast<size_t>(got) : 0);
+//
+// The raw read reads into a buffer that starts on a page, as the engine's does: the kernel's
+// copy into one that starts a few bytes into a page runs several times slower on some
+// processors, which would flatter the module.
+class RawReader {
+ public:
+  std::string_view read(const char* path) {
+    size_t got = 0;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat status;
+    if (fstat(fd, &status) == 0) {
+      const size_t size = static_cast<size_t>(status.st_size);
+      if (size > capacity_) {
+        bytes_.reset(static_cast<char*>(::operator new[](size, kPage)));
+        capacity_ = size;
+      }
+      const ssize_t count = ::read(fd, bytes_.get(), size);
+      got = count > 0 ? static_cast<size_t>(count) : 0;
+    }
+    close(fd);
+    return std::string_view(bytes_.get(), got);
   }
-  close(fd);
-}
+
+ private:
+  static constexpr std::align_val_t kPage{4096};
+  struct PageFree {
+    void operator()(char* bytes) const { ::operator delete[](bytes, kPage); }
+  };
+  std::unique_ptr<char[], PageFree> bytes_;
+  size_t capacity_ = 0;
+};
 
 void durableWrite(const std::string& folder, const std::string& temporary, const std::string& path,
                   const std::string& content) {
@@ -120,9 +144,8 @@ void durableWrite(const std::string& folder, const std::string& temporary, const
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string readFile(const std::string& path) {
-  std::string content;
-  rawRead(path.c_str(), &content);
-  return content;
+  RawReader reader;
+  return std::string(reader.read(path.c_str()));
 }
 
 // Load and save of the grown shortcut files, each against its floor.
@@ -156,9 +179,9 @@ int shortcutGrowth(const std::string& root) {
       ++failures;
       continue;
     }
-    std::string content;
+    RawReader reader;
     printRow(
-        "load, " + std::to_string(lines), [&] { record.load(); }, [&] { rawRead(path.c_str(), &content); }, 1.3);
+        "load, " + std::to_string(lines), [&] { record.load(); }, [&] { reader.read(path.c_str()); }, 1.3);
     // A save that changes nothing leaves the file alone: each one here changes a value.
     const std::string floorPath = root + "/floor" + std::to_string(lines) + ".KVL";
     const std::string temporary = root + "/.floor.tmp";
@@ -301,7 +324,7 @@ int registryReader(const std::string& root) {
     }
     setenv("TMQ_REGISTRY_FILE", path.c_str(), 1);
     char buffer[64];
-    std::string content;
+    RawReader reader;
     const bench::RoundResult result = bench::runRounds(
         [&](int iterations) {
           return timePerCall(
@@ -311,8 +334,7 @@ int registryReader(const std::string& root) {
               },
               iterations);
         },
-        [&](int iterations) { return timePerCall([&] { rawRead(path.c_str(), &content); }, iterations); },
-        roundSettings);
+        [&](int iterations) { return timePerCall([&] { reader.read(path.c_str()); }, iterations); }, roundSettings);
     const double ofFileSize = *peak / static_cast<double>(file.bytes.size());
     std::printf("| %s | %.1f | %.1f | %.3f | %.3f | %.1f | %.2f |", file.name, result.moduleMicroseconds,
                 result.floorMicroseconds, result.ratioMin, result.ratioMedian, *peak / (1024 * 1024), ofFileSize);
