@@ -21,7 +21,8 @@
 // the section it changes (at most 64 MiB, else a batch goes key by key; a single key holds one
 // line) and copies the rest, holes of a sparse file staying holes. A write keeps every other
 // line byte for byte and writes its own lines with CR LF, under an exclusive lock on the folder,
-// so that concurrent writers lose no key. What it writes, as on Windows:
+// so that concurrent writers lose no key (unlocked where the folder takes no lock: one it may not
+// read, or one on NFS). What it writes, as on Windows:
 //  - it needs write permission on the file itself (else kErrorAccessDenied, the file untouched);
 //  - a symbolic link is followed, link by link, and the file it names written (created when
 //    missing; the link stays);

@@ -132,6 +132,15 @@ TEST_F(ProfileFilePosix, AWriteTreatsEachKindOfFileAsWindowsDoes) {
          return path;
        },
        Outcome::kInPlace, writer, 0644},
+      {"a file of its own in a folder it may write but not read",
+       [&](const std::string& f) {
+         fs::create_directory(f + "/blind");
+         const std::string path = plain(f + "/blind", "in.ini", 0644, writer);
+         EXPECT_EQ(chown((f + "/blind").c_str(), writer, group), 0);
+         EXPECT_EQ(chmod((f + "/blind").c_str(), 0300), 0);
+         return path;
+       },
+       Outcome::kReplaced, writer, 0644},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

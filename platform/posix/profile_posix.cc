@@ -1020,16 +1020,19 @@ ReplaceOutcome replaceFile(const std::string& path, const OpenedFile& old, std::
 
 // Holds an exclusive lock on the file's folder: the lock outlives the rename that replaces the
 // file, and it leaves no file of its own behind (a shortcut on the desktop gets no lock file).
+// Where the folder cannot be locked, the write goes on unlocked, as a write on Windows would: a
+// folder that may be written but not read cannot be opened for the lock, and on NFS, which
+// takes flock for a lock on a range, a folder's descriptor, open for reading only, takes none.
 class FolderLock {
  public:
   explicit FolderLock(const std::string& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ < 0) {
-      error_ = errno;
+      if (errno != EACCES) error_ = errno;
       return;
     }
     while (flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
-        error_ = errno;
+        if (!takesNoLock(errno)) error_ = errno;
         break;
       }
     }
@@ -1042,9 +1045,15 @@ class FolderLock {
 
   int error() const { return error_; }
   // Makes the rename itself survive a crash.
-  void flushFolder() const { fsync(fd_); }
+  void flushFolder() const {
+    if (fd_ >= 0) fsync(fd_);
+  }
 
  private:
+  static bool takesNoLock(int error) {
+    return error == EBADF || error == ENOLCK || error == EOPNOTSUPP || error == EINVAL;
+  }
+
   int fd_;
   int error_ = 0;
 };
