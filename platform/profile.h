@@ -29,12 +29,13 @@
 //  - a file of more than one name, another user's file whose owner a new file could not keep,
 //    or a file in a folder the process may not write, is rewritten in place (the same bytes; a
 //    crash there may leave it half written);
-//  - any other file is replaced in one step: a new file beside it named ".tmq-ini." with the
-//    process id and a count, created with O_EXCL and mode 0600 (0666 less the umask for a new
-//    file), given the old file's owner and mode before its first byte, written, flushed and
-//    renamed over it, and the folder flushed; a crash or a full disk leaves the old file or the
-//    new one. Such files whose process is gone (a killed writer's) are removed by the next
-//    write in that folder.
+//  - any other file is replaced in one step: a new file beside it named ".tmq-ini." with an id
+//    of this boot of the machine and this PID namespace, the process id and a count, created
+//    with O_EXCL and mode 0600 (0666 less the umask for a new file), given the old file's owner
+//    and mode before its first byte, written, flushed and renamed over it, and the folder
+//    flushed; a crash or a full disk leaves the old file or the new one. Such files of the same
+//    machine and namespace whose process is gone (a killed writer's) are removed by the next
+//    write in that folder; those of another machine or container sharing it are left.
 // A write with a null argument, a blank key name, or a line break in any text is refused with
 // kErrorInvalidParameter; a read with a null section or key gives the fallback. The errors are
 // the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).

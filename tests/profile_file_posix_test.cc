@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/posix/posix_support.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
 
@@ -213,8 +214,17 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansU
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0600u);
     EXPECT_EQ(readKey(path, "S", "end"), "1") << "the file is not whole after round " << round;
   }
+  // A gone writer's file of the same name as another machine's or container's is that one's.
+  std::string otherSpace = platform::processSpace();
+  otherSpace[0] = otherSpace[0] == '0' ? '1' : '0';
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string othersName = ".tmq-ini." + otherSpace + "." + std::to_string(gone) + "-0";
+  testsupport::writeTextFile(file(othersName), "");
+  testsupport::writeTextFile(file(".tmq-ini." + platform::processSpace() + "." + std::to_string(gone) + "-0"), "");
   ASSERT_TRUE(platform::writeProfileString("S", "k", "last", path.c_str()));
-  EXPECT_EQ(leftovers(folder_), std::vector<std::string>{}) << "of " << leftBehind << " left behind";
+  EXPECT_EQ(leftovers(folder_), std::vector<std::string>{othersName}) << "of " << leftBehind << " left behind";
   EXPECT_EQ(readKey(path, "S", "k"), "last");
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/limits.h"
@@ -76,7 +77,25 @@ std::string hiddenNameBeside(const std::string& path, const char* purpose) {
   static std::atomic<unsigned> counter{0};
   const std::string::size_type slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  return folder + ".tmq-" + purpose + "." + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  return folder + ".tmq-" + purpose + "." + processSpace() + "." + std::to_string(getpid()) + "-" +
+         std::to_string(counter++);
+}
+
+const std::string& processSpace() {
+  static const std::string space = [] {
+    // The boot's id is new at each start of the machine; the namespace's link names its inode.
+    std::string identity = readFileBytes("/proc/sys/kernel/random/boot_id", 64).value_or("");
+    char name[256] = {};
+    const ssize_t length = readlink("/proc/self/ns/pid", name, sizeof name - 1);
+    if (length > 0) identity.append(name, static_cast<size_t>(length));
+    if (identity.empty() && gethostname(name, sizeof name - 1) == 0) identity = name;
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : identity) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    return std::string(hex);
+  }();
+  return space;
 }
 
 bool pathExists(const char* path) { return fitsPath(path) && access(path, F_OK) == 0; }

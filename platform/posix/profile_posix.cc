@@ -958,11 +958,12 @@ bool rewriteInPlace(const OpenedFile& file, const FileEdit& edit, int& error) {
 }
 
 // Removes the new files that writers in `folder` left behind when they were killed: those of the
-// engine's own name (".tmq-ini." and a process id) whose process is gone.
+// engine's own name (".tmq-ini.", this process's space and a process id) whose process is gone.
+// A name of another machine or PID namespace, where a writer may still be at work, is left.
 void removeLeftovers(const std::string& folder) {
   DIR* entries = opendir(folder.c_str());
   if (entries == nullptr) return;
-  const std::string prefix = std::string(".tmq-") + kTemporaryPurpose + ".";
+  const std::string prefix = std::string(".tmq-") + kTemporaryPurpose + "." + processSpace() + ".";
   while (const dirent* entry = readdir(entries)) {
     const std::string_view name = entry->d_name;
     if (name.substr(0, prefix.size()) != prefix) continue;
