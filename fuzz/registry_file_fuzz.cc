@@ -150,20 +150,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::RegistryRead read =
       platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, target, bufferSize);
 
-  // An export from a 64-bit machine may answer a machine's Software key from its WOW6432Node
-  // copy: there the query's own answer without a buffer is what a read must agree with; every
-  // other query reports what the reader finds in the file.
-  const platform::RegistryFileLookup found = platform::findRegistryFileValue(file, root, key, valueName);
+  // A machine's Software key is answered from its WOW6432Node copy where the file holds that
+  // copy, as an export from a 64-bit machine does; every other query, from the key as named.
+  const std::string wow6432NodeKey = startsWithSoftware(key) ? "Software\\WOW6432Node\\" + key.substr(9) : "";
+  const bool fromWow6432Node = root == RegistryRoot::LocalMachine && !wow6432NodeKey.empty() &&
+                               platform::findRegistryFileValue(file, root, wow6432NodeKey, valueName).keyFound;
+  const platform::RegistryFileLookup found =
+      platform::findRegistryFileValue(file, root, fromWow6432Node ? wow6432NodeKey : key, valueName);
   platform::RegistryRead expected;
-  if (found.keyFound || root == RegistryRoot::CurrentUser || !startsWithSoftware(key)) {
-    expected.keyOpened = found.keyFound || key.empty();
-    expected.valueRead = expected.keyOpened && found.value.has_value();
-    if (expected.valueRead) {
-      expected.dataSize = static_cast<uint32_t>(found.value->data.size());
-      expected.type = found.value->type;
-    }
-  } else {
-    expected = platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, nullptr, 0);
+  expected.keyOpened = found.keyFound || key.empty();
+  expected.valueRead = expected.keyOpened && found.value.has_value();
+  if (expected.valueRead) {
+    expected.dataSize = static_cast<uint32_t>(found.value->data.size());
+    expected.type = found.value->type;
   }
 
   FUZZ_REQUIRE(read.keyOpened == expected.keyOpened);

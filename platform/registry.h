@@ -9,8 +9,9 @@
 // gives them (a text with its terminator, a dword as four bytes, the size counted with the
 // terminator) and its type as the file gives it; a value too long for the buffer is a failure, a
 // key opened without the query right gives no value, and without a buffer the query gives the
-// size. A machine key under Software\ that the file does not name is looked for under
-// Software\WOW6432Node\ as well; the key as named wins where both are present.
+// size. A machine key under Software\ is read from Software\WOW6432Node\ where the file names that
+// key, else as named: a file that holds both comes from 64-bit Windows, where this 32-bit module
+// sees only the WOW6432Node key, so a value that the plain key alone holds is missing there too.
 #pragma once
 
 #include <cstdint>

@@ -345,18 +345,38 @@ TEST_F(RegistryPosix, TheLargestFileReadsWithinTwiceItsSize) {
   }
 }
 
+// 64-bit Windows shows a 32-bit program the WOW6432Node keys in place of the plain ones under
+// HKLM\Software, which stay out of its sight: a value that only the plain key holds is missing.
 TEST_F(RegistryPosix, AnExportFromA64BitMachine) {
   setenv("TMQ_REGISTRY_FILE",
          install("single",
                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\Lumaret]\r\n@=\"32-bit view\"\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Both]\r\n@=\"64-bit view\"\r\n\"Only64\"=\"64-bit only\"\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\wow6432node\\Both]\r\n@=\"32-bit view\"\r\n"
                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Plain]\r\n@=\"plain\"\r\n"
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Plain]\r\n@=\"not this\"\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Parent\\Key]\r\n@=\"64-bit view\"\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Parent\\Key\\Sub]\r\n@=\"sub\"\r\n"
                  "[HKEY_CURRENT_USER\\Software\\WOW6432Node\\User]\r\n@=\"user\"\r\n")
              .c_str(),
          1);
-  EXPECT_EQ(read(RegistryRoot::LocalMachine, "Software\\Zyntor\\Lumaret"), std::string("32-bit view\0", 12));
-  EXPECT_EQ(read(RegistryRoot::LocalMachine, "Software\\Plain"), std::string("plain\0", 6)) << "the key as named first";
-  EXPECT_EQ(read(RegistryRoot::CurrentUser, "Software\\User"), "key missing") << "only the machine's keys move";
+  const struct {
+    const char* what;
+    RegistryRoot root;
+    const char* key;
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"the WOW6432Node key alone", RegistryRoot::LocalMachine, "Software\\Zyntor\\Lumaret", nullptr,
+       std::string("32-bit view\0", 12)},
+      {"both: the WOW6432Node key wins", RegistryRoot::LocalMachine, "Software\\Both", nullptr,
+       std::string("32-bit view\0", 12)},
+      {"both: a value of the plain key alone", RegistryRoot::LocalMachine, "Software\\Both", "Only64", "value missing"},
+      {"the plain key alone", RegistryRoot::LocalMachine, "software\\plain", nullptr, std::string("plain\0", 6)},
+      {"a WOW6432Node key there through its subkey", RegistryRoot::LocalMachine, "Software\\Parent\\Key", nullptr,
+       "value missing"},
+      {"only the machine's keys move", RegistryRoot::CurrentUser, "Software\\User", nullptr, "key missing"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.root, c.key, c.name), c.expected) << c.what;
 }
 
 }  // namespace

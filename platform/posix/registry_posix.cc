@@ -64,14 +64,16 @@ bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
 
 RegistryFileLookup lookUp(std::string_view bytes, RegistryRoot root, const std::string& keyPath,
                           const char* valueName) {
-  RegistryFileLookup found = findRegistryFileValue(bytes, root, keyPath, valueName);
   // A 32-bit program on 64-bit Windows reads HKLM\Software from Software\WOW6432Node, so an
-  // export from such a machine holds its keys there.
+  // export from such a machine holds its keys there, and the plain key is the 64-bit view, which
+  // such a program never sees.
   constexpr const char* kSoftware = "Software\\";
-  if (!found.keyFound && root == RegistryRoot::LocalMachine && startsWithIgnoringCase(keyPath, kSoftware))
-    found = findRegistryFileValue(bytes, root, "Software\\WOW6432Node\\" + keyPath.substr(std::strlen(kSoftware)),
-                                  valueName);
-  return found;
+  if (root == RegistryRoot::LocalMachine && startsWithIgnoringCase(keyPath, kSoftware)) {
+    RegistryFileLookup found = findRegistryFileValue(
+        bytes, root, "Software\\WOW6432Node\\" + keyPath.substr(std::strlen(kSoftware)), valueName);
+    if (found.keyFound) return found;
+  }
+  return findRegistryFileValue(bytes, root, keyPath, valueName);
 }
 
 }  // namespace
