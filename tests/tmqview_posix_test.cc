@@ -1,5 +1,6 @@
 // What tmqview does on Linux only: the call a launch made is echoed with each text quoted for sh,
-// and the help names the Linux sources of what the module reads.
+// the help names the Linux sources of what the module reads, and bytes that are not UTF-8 are
+// shown as a terminal that takes bytes would read them.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -33,6 +34,22 @@ TEST(TmqviewPosix, HelpNamesLinuxSources) {
   EXPECT_NE(testsupport::runTmqview("shortcut new --help").output.find("user-dirs.dirs"), std::string::npos);
   for (const char* windowsOnly : {".exe", ".dll", "Shell Folders", "HKCU"})
     EXPECT_EQ(all.find(windowsOnly), std::string::npos) << windowsOnly << " in:\n" << all;
+}
+
+// A byte that is no part of a UTF-8 sequence is a C1 control to a terminal that takes bytes
+// when it is 0x80 to 0x9f, and is U+FFFD in the JSON text.
+TEST(TmqviewPosix, BytesThatAreNotUtf8) {
+  const testsupport::TempDir temp;
+  const std::string path = temp.file("bytes.KVL");
+  testsupport::writeTextFile(path,
+                             testsupport::crlfLines({"[QRDALSYSTEM]", "SystemName=bytes\x9b\x81 \xa0\xff \xc3\xa9"}));
+  const testsupport::TmqviewRun run = testsupport::runTmqview("shortcut show \"" + path + "\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_NE(run.output.find("\nSystemName: bytes\\x9b\\x81 \xa0\xff \xc3\xa9\n"), std::string::npos) << run.output;
+  const testsupport::TmqviewRun json = testsupport::runTmqview("--json shortcut show \"" + path + "\"");
+  EXPECT_NE(json.output.find("\"SystemName\": \"bytes\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd \xc3\xa9\""),
+            std::string::npos)
+      << json.output;
 }
 
 // The module gives 1 for every dialog that chose nothing; tmqview tells apart what it can see.

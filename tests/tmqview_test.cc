@@ -2,7 +2,9 @@
 // (a message and exit 2, never a crash), its version, and what it prints: `key: value` lines or
 // one JSON object, and after a launch the call it made, quoted so that it can be pasted back.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -283,53 +285,113 @@ TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
                 std::string(testsupport::consoleLineEnd()));
 }
 
-// The raw controls that the test below puts into texts: ESC, C1 controls as UTF-8 and as bare
-// bytes, and the bidirectional overrides and isolates.
-const char* const kRawControls[] = {"\x1b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa9"};
+// Characters as tmqview shows them in its lines, each in the platform's narrow text where the
+// code page has it: those that a terminal acts on byte by byte as \xNN, every other as it stands.
+// The JSON text is UTF-8 whatever the code page, with the controls as \uNNNN.
+struct ShownCharacter {
+  const char* what;
+  const char* utf8;
+  bool escaped;
+  const char* json;
+};
 
-std::string rawControlIn(const std::string& text) {
-  for (const char* raw : kRawControls)
-    if (text.find(raw) != std::string::npos) return raw;
-  // A byte of 0x80 to 0x9f right after an ASCII one continues no UTF-8 sequence.
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80 && byte <= 0x9f && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0x80))
-      return text.substr(i, 1);
+const ShownCharacter kShownCharacters[] = {
+    {"ESC", "\x1b", true, "\\u001b"},
+    {"C1 operating system command", "\xc2\x9d", true, "\\u009d"},
+    {"C1 device control string", "\xc2\x90", true, "\\u0090"},
+    {"C1 control sequence introducer", "\xc2\x9b", true, "\\u009b"},
+    {"C1 next line", "\xc2\x85", true, "\\u0085"},
+    {"right-to-left override", "\xe2\x80\xae", true, "\\u202e"},
+    {"left-to-right isolate", "\xe2\x81\xa6", true, "\\u2066"},
+    {"pop directional isolate", "\xe2\x81\xa9", true, "\\u2069"},
+    {"euro sign", "\xe2\x82\xac", false, "\xe2\x82\xac"},
+    {"single right angle quotation mark", "\xe2\x80\xba", false, "\xe2\x80\xba"},
+    {"en dash", "\xe2\x80\x93", false, "\xe2\x80\x93"},
+    {"e with acute", "\xc3\xa9", false, "\xc3\xa9"},
+};
+
+std::string byteEscapes(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+    escaped += hex;
   }
-  return std::string();
+  return escaped;
 }
 
-// A terminal acts on more than the C0 controls: the C1 controls (as UTF-8, and as bytes that are
-// not UTF-8) and the bidirectional overrides reach it escaped too, from values and from the
-// arguments that an error message echoes, in both output styles.
-TEST(Tmqview, HiddenControlsInTextsFromOutsideAreEscaped) {
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  for (const char c : text) {
+    if (c == separator)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+// A terminal acts on more than the C0 controls: the C1 controls and the bidirectional overrides
+// reach it escaped too, from values and from the arguments that an error message echoes, in both
+// output styles, while the code page's printable characters beyond ASCII stand as they are.
+TEST(Tmqview, ControlsInTextsFromOutsideAreEscaped) {
+  std::vector<const ShownCharacter*> placed;
+  std::vector<std::string> narrow;
+  std::string value;
+  for (const ShownCharacter& c : kShownCharacters) {
+    const std::optional<std::string> text = testsupport::narrowText(c.utf8);
+    if (!text) continue;
+    placed.push_back(&c);
+    narrow.push_back(*text);
+    value += "|" + *text;
+  }
+  // The code pages that the tests run in (1252 under Wine, UTF-8 on Linux) hold these.
+  for (const char* needed : {"C1 operating system command", "euro sign", "single right angle quotation mark"})
+    ASSERT_TRUE(std::any_of(placed.begin(), placed.end(),
+                            [needed](const ShownCharacter* c) { return std::strcmp(c->what, needed) == 0; }))
+        << needed << " is not in this code page";
+
   const testsupport::TempDir temp;
-  const std::string path = temp.file("hidden.KVL");
-  testsupport::writeTextFile(
-      path,
-      testsupport::crlfLines({"[QRDALSYSTEM]", "QRDALENV=c1\xc2\x9b[2J", "SystemName=L\xe2\x80\xaeR",
-                              "OtherViewCmd=bytes\x9b\x81 \xc3\xa9", "OtherViewMenu=iso\xe2\x81\xa6x\xe2\x81\xa9"}));
+  const std::string path = temp.file("controls.KVL");
+  testsupport::writeTextFile(path, testsupport::crlfLines({"[QRDALSYSTEM]", "SystemName=" + value}));
   const TmqviewRun run = runTmqview("shortcut show \"" + path + "\"");
   EXPECT_EQ(run.exitCode, 0u) << run.errors;
   const std::vector<std::string> lines = outputLines(run);
   ASSERT_EQ(lines.size(), 8u) << run.output;
-  EXPECT_EQ(lines[2], "QRDALENV: c1\\xc2\\x9b[2J");
-  EXPECT_EQ(lines[3], "SystemName: L\\xe2\\x80\\xaeR");
-  EXPECT_EQ(lines[5], "OtherViewCmd: bytes\\x9b\\x81 \xc3\xa9") << "a character that is no control stays";
-  EXPECT_EQ(lines[6], "OtherViewMenu: iso\\xe2\\x81\\xa6x\\xe2\\x81\\xa9");
+  const std::string prefix = "SystemName: ";
+  ASSERT_EQ(lines[3].compare(0, prefix.size(), prefix), 0) << lines[3];
+  const std::vector<std::string> shown = splitAt(lines[3].substr(prefix.size()), '|');
+  ASSERT_EQ(shown.size(), placed.size() + 1) << lines[3];
+  for (size_t i = 0; i < placed.size(); ++i)
+    EXPECT_EQ(shown[i + 1], placed[i]->escaped ? byteEscapes(narrow[i]) : narrow[i]) << placed[i]->what;
 
-  // The JSON text is UTF-8 made from the platform's code page, so the same bytes may stand for
-  // other characters there; none of them reaches the terminal raw.
   const TmqviewRun json = runTmqview("--json shortcut show \"" + path + "\"");
   EXPECT_EQ(json.exitCode, 0u) << json.errors;
-  EXPECT_EQ(rawControlIn(json.output), "") << json.output;
+  const std::string key = "\"SystemName\": \"";
+  const size_t start = json.output.find(key);
+  ASSERT_NE(start, std::string::npos) << json.output;
+  const size_t end = json.output.find('"', start + key.size());
+  ASSERT_NE(end, std::string::npos) << json.output;
+  const std::vector<std::string> inJson =
+      splitAt(json.output.substr(start + key.size(), end - start - key.size()), '|');
+  ASSERT_EQ(inJson.size(), placed.size() + 1) << json.output;
+  for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(inJson[i + 1], placed[i]->json) << placed[i]->what;
 
-  for (const char* arguments : {"\x1b[2Jcmd", "nvg SYS1 --bo\xe2\x80\xaegus", "open X\xc2\x9bY SYS1",
-                                "shortcut set A.KVL \x9bkey=1", "shortcut \xe2\x81\xa6sub"}) {
+  // Each way an argument comes back in an error message, with the controls in turn.
+  const char* const commandLines[][2] = {{"", "[2Jcmd"},
+                                         {"nvg SYS1 --bo", "gus"},
+                                         {"open X", "Y SYS1"},
+                                         {"shortcut set A.KVL ", "key=1"},
+                                         {"shortcut ", "sub"}};
+  size_t next = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (!placed[i]->escaped) continue;
+    const std::string arguments = commandLines[next][0] + narrow[i] + commandLines[next][1];
+    next = (next + 1) % (sizeof commandLines / sizeof commandLines[0]);
     const TmqviewRun bad = runTmqview(arguments);
-    EXPECT_EQ(bad.exitCode, 2u) << arguments;
-    EXPECT_EQ(rawControlIn(bad.errors), "") << bad.errors;
-    EXPECT_NE(bad.errors.find("\\x"), std::string::npos) << bad.errors;
+    EXPECT_EQ(bad.exitCode, 2u) << placed[i]->what << ": " << arguments;
+    EXPECT_EQ(bad.errors.find(narrow[i]), std::string::npos) << placed[i]->what << " raw: " << bad.errors;
+    EXPECT_NE(bad.errors.find(byteEscapes(narrow[i])), std::string::npos) << placed[i]->what << ": " << bad.errors;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tmqview/code_page.h"
 
 #include "platform/win/windows_support.h"
+#include "tmqview/unicode.h"
 
 namespace platform {
 
@@ -16,6 +17,14 @@ std::string codePageToUtf8(const std::string& text) {
   std::string utf8(static_cast<size_t>(utf8Size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, &utf8[0], utf8Size, nullptr, nullptr);
   return utf8;
+}
+
+NarrowCharacter narrowCharacterAt(const std::string& text, size_t position) {
+  const char* const start = text.data() + position;
+  const int length = IsDBCSLeadByte(static_cast<BYTE>(*start)) && text.size() - position >= 2 ? 2 : 1;
+  wchar_t character[2];
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, start, length, character, 2) != 1) return {1, true};
+  return {static_cast<size_t>(length), tmqview::isTerminalControl(character[0])};
 }
 
 }  // namespace platform

@@ -5,49 +5,12 @@
 
 #include "tmqview/code_page.h"
 #include "tmqview/system.h"
+#include "tmqview/unicode.h"
 
 namespace tmqview {
 namespace {
 
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
-
-// A character a terminal acts on beyond the C0 controls: a C1 control, or a bidirectional
-// override or isolate, which reorders what follows it on the line.
-bool isHiddenControl(uint32_t codePoint) {
-  return (codePoint >= 0x80 && codePoint <= 0x9f) || (codePoint >= 0x202a && codePoint <= 0x202e) ||
-         (codePoint >= 0x2066 && codePoint <= 0x2069);
-}
-
-// The well-formed UTF-8 sequence at `position`: its length and code point; length 0 when the
-// bytes there are not one.
-struct Utf8Sequence {
-  size_t length;
-  uint32_t codePoint;
-};
-
-Utf8Sequence utf8At(const std::string& text, size_t position) {
-  const unsigned char lead = static_cast<unsigned char>(text[position]);
-  size_t length = 0;
-  uint32_t codePoint = 0, lowest = 0;
-  if (lead < 0x80) return {1, lead};
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2, codePoint = lead & 0x1fu, lowest = 0x80;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3, codePoint = lead & 0x0fu, lowest = 0x800;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4, codePoint = lead & 0x07u, lowest = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (text.size() - position < length) return {0, 0};
-  for (size_t i = 1; i < length; ++i) {
-    const unsigned char next = static_cast<unsigned char>(text[position + i]);
-    if ((next & 0xc0) != 0x80) return {0, 0};
-    codePoint = (codePoint << 6) | (next & 0x3fu);
-  }
-  if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) return {0, 0};
-  return {length, codePoint};
-}
 
 void appendByteEscape(std::string* shown, unsigned char byte) {
   char escaped[5];
@@ -96,23 +59,14 @@ void Report::print() const {
 std::string printable(const std::string& text) {
   std::string shown;
   for (size_t position = 0; position < text.size();) {
-    const unsigned char byte = static_cast<unsigned char>(text[position]);
-    const Utf8Sequence sequence = utf8At(text, position);
-    if (sequence.length == 0) {
-      // Not UTF-8 here: a byte of 0x80 to 0x9f is a C1 control to a terminal that takes bytes.
-      if (byte <= 0x9f)
-        appendByteEscape(&shown, byte);
-      else
-        shown += text[position];
-      ++position;
-    } else if (isControl(byte) || isHiddenControl(sequence.codePoint)) {
-      for (size_t i = 0; i < sequence.length; ++i)
+    const platform::NarrowCharacter character = platform::narrowCharacterAt(text, position);
+    if (character.isControl) {
+      for (size_t i = 0; i < character.length; ++i)
         appendByteEscape(&shown, static_cast<unsigned char>(text[position + i]));
-      position += sequence.length;
     } else {
-      shown.append(text, position, sequence.length);
-      position += sequence.length;
+      shown.append(text, position, character.length);
     }
+    position += character.length;
   }
   return shown;
 }
@@ -177,7 +131,7 @@ std::string jsonString(const std::string& text) {
     const char character = utf8[position];
     const unsigned char byte = static_cast<unsigned char>(character);
     const Utf8Sequence sequence = utf8At(utf8, position);
-    if (sequence.length > 1 && isHiddenControl(sequence.codePoint)) {
+    if (sequence.length > 1 && isTerminalControl(sequence.codePoint)) {
       char escaped[9];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(sequence.codePoint));
       json += escaped;

@@ -33,9 +33,10 @@ class Report {
   std::vector<Field> fields_;
 };
 
-// `text` with each byte of a control character as \xNN: the C0 controls and DEL, the C1 controls
-// U+0080 to U+009F and the bidirectional overrides and isolates U+202A to U+202E and U+2066 to
-// U+2069 as UTF-8, and, where the bytes are not UTF-8, each byte 0x80 to 0x9f.
+// `text`, in the platform's narrow code page, with each byte of a character that a terminal acts
+// on as \xNN, as platform::narrowCharacterAt (tmqview/code_page.h) tells them: the C0 controls and
+// DEL, the C1 controls and the bidirectional overrides and isolates, and the bytes that read as
+// no character there.
 std::string printable(const std::string& text);
 
 // `text` as one argument of a Windows command line that tmqview reads back as exactly `text`: in

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -36,5 +37,9 @@ const char* tmqviewModuleFile();
 // How a console program's line ends in what it prints: "\r\n" on Windows, where the C runtime's
 // text mode writes CR LF for each "\n"; "\n" on POSIX.
 const char* consoleLineEnd();
+
+// `utf8` in the narrow text that tmqview reads and prints: on Windows the ANSI code page, nothing
+// when that lacks one of its characters; on POSIX UTF-8 itself.
+std::optional<std::string> narrowText(const std::string& utf8);
 
 }  // namespace testsupport

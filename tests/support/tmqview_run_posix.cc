@@ -88,6 +88,8 @@ TmqviewRun runTmqviewInShell(const std::string& commandTail) {
 
 const char* consoleLineEnd() { return "\n"; }
 
+std::optional<std::string> narrowText(const std::string& utf8) { return utf8; }
+
 const char* tmqviewFile() { return "tmqview"; }
 
 const char* tmqviewModuleFile() { return "libtmquivw.so.1"; }

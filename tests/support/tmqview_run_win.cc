@@ -75,6 +75,23 @@ TmqviewRun runTmqviewInShell(const std::string& commandTail) { return runTmqview
 
 const char* consoleLineEnd() { return "\r\n"; }
 
+std::optional<std::string> narrowText(const std::string& utf8) {
+  if (utf8.empty()) return utf8;
+  const int wideSize =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (wideSize <= 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], wideSize);
+  // No best fit: a character that the code page lacks must not come back as a look-alike.
+  BOOL lacking = FALSE;
+  const int size =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr, &lacking);
+  if (size <= 0 || lacking) return std::nullopt;
+  std::string narrow(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, &narrow[0], size, nullptr, nullptr);
+  return narrow;
+}
+
 const char* tmqviewFile() { return "tmqview.exe"; }
 
 const char* tmqviewModuleFile() { return "tmquivw.dll"; }
