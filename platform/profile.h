@@ -33,9 +33,10 @@
 //    of this boot of the machine and this PID namespace, the process id and a count, created
 //    with O_EXCL and mode 0600 (0666 less the umask for a new file), given the old file's owner
 //    and mode before its first byte, written, flushed and renamed over it, and the folder
-//    flushed; a crash or a full disk leaves the old file or the new one. Such files of the same
-//    machine and namespace whose process is gone (a killed writer's) are removed by the next
-//    write in that folder; those of another machine or container sharing it are left.
+//    flushed (where it can be opened); a crash or a full disk leaves the old file or the new one.
+//    The next write in that folder removes such files whose writer is gone: of this machine's
+//    boot and namespace when their process is gone, of another machine, container or boot when
+//    they have not been written for an hour.
 // A write with a null argument, a blank key name, or a line break in any text is refused with
 // kErrorInvalidParameter; a read with a null section or key gives the fallback. The errors are
 // the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).

@@ -214,15 +214,26 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansU
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0600u);
     EXPECT_EQ(readKey(path, "S", "end"), "1") << "the file is not whole after round " << round;
   }
-  // A gone writer's file of the same name as another machine's or container's is that one's.
+  // The process id in a name of another machine's or container's space (or of a boot before this
+  // one) tells nothing here: such a file goes when no writer has touched it for an hour.
   std::string otherSpace = platform::processSpace();
   otherSpace[0] = otherSpace[0] == '0' ? '1' : '0';
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  const std::string othersName = ".tmq-ini." + otherSpace + "." + std::to_string(gone) + "-0";
-  testsupport::writeTextFile(file(othersName), "");
-  testsupport::writeTextFile(file(".tmq-ini." + platform::processSpace() + "." + std::to_string(gone) + "-0"), "");
+  const std::string ofGone = "." + std::to_string(gone) + "-0";
+  const std::string othersName = ".tmq-ini." + otherSpace + ofGone;
+  const auto plant = [&](const std::string& name, time_t age) {
+    testsupport::writeTextFile(file(name), "");
+    const struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, file(name).c_str(), times, 0), 0) << name;
+  };
+  plant(othersName, 60);
+  plant(".tmq-ini." + platform::processSpace() + ofGone, 0);
+  std::string olderSpace = otherSpace;
+  olderSpace[1] = olderSpace[1] == '0' ? '1' : '0';
+  plant(".tmq-ini." + olderSpace + ofGone, 2 * 60 * 60);
+  plant(".tmq-ini" + ofGone, 2 * 60 * 60);
   ASSERT_TRUE(platform::writeProfileString("S", "k", "last", path.c_str()));
   EXPECT_EQ(leftovers(folder_), std::vector<std::string>{othersName}) << "of " << leftBehind << " left behind";
   EXPECT_EQ(readKey(path, "S", "k"), "last");

@@ -77,9 +77,11 @@ std::string hiddenNameBeside(const std::string& path, const char* purpose) {
   static std::atomic<unsigned> counter{0};
   const std::string::size_type slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  return folder + ".tmq-" + purpose + "." + processSpace() + "." + std::to_string(getpid()) + "-" +
+  return folder + hiddenNamePrefix(purpose) + processSpace() + "." + std::to_string(getpid()) + "-" +
          std::to_string(counter++);
 }
+
+std::string hiddenNamePrefix(const char* purpose) { return std::string(".tmq-") + purpose + "."; }
 
 const std::string& processSpace() {
   static const std::string space = [] {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <new>
@@ -958,19 +959,32 @@ bool rewriteInPlace(const OpenedFile& file, const FileEdit& edit, int& error) {
 }
 
 // Removes the new files that writers in `folder` left behind when they were killed: those of the
-// engine's own name (".tmq-ini.", this process's space and a process id) whose process is gone.
-// A name of another machine or PID namespace, where a writer may still be at work, is left.
+// engine's own name whose process is gone, told by the process id where the name is of this
+// process's space (this boot, this PID namespace). Where it is not (another machine or container
+// sharing the folder, where a writer may still be at work, or a boot before this one), by age: a
+// file that no writer has touched for an hour.
 void removeLeftovers(const std::string& folder) {
+  constexpr time_t kAbandonedAfterSeconds = 60 * 60;
   DIR* entries = opendir(folder.c_str());
   if (entries == nullptr) return;
-  const std::string prefix = std::string(".tmq-") + kTemporaryPurpose + "." + processSpace() + ".";
+  const std::string prefix = hiddenNamePrefix(kTemporaryPurpose);
+  const std::string ours = prefix + processSpace() + ".";
+  const time_t now = time(nullptr);
   while (const dirent* entry = readdir(entries)) {
     const std::string_view name = entry->d_name;
     if (name.substr(0, prefix.size()) != prefix) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name + prefix.size(), &end, 10);
-    if (pid <= 0 || end == nullptr || *end != '-' || pid == getpid()) continue;
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlinkat(dirfd(entries), entry->d_name, 0);
+    bool gone = false;
+    if (name.substr(0, ours.size()) == ours) {
+      char* end = nullptr;
+      const long pid = std::strtol(entry->d_name + ours.size(), &end, 10);
+      if (pid <= 0 || end == nullptr || *end != '-' || pid == getpid()) continue;
+      gone = kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    } else {
+      struct stat status;
+      gone = fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+             now - status.st_mtime > kAbandonedAfterSeconds;
+    }
+    if (gone) unlinkat(dirfd(entries), entry->d_name, 0);
   }
   closedir(entries);
 }
@@ -1051,9 +1065,7 @@ class FolderLock {
   }
 
  private:
-  static bool takesNoLock(int error) {
-    return error == EBADF || error == ENOLCK || error == EOPNOTSUPP || error == EINVAL;
-  }
+  static bool takesNoLock(int error) { return error == EBADF || error == ENOLCK || error == EOPNOTSUPP; }
 
   int fd_;
   int error_ = 0;
