@@ -379,7 +379,7 @@ std::vector<std::string> runSteps(const IniCase& c, const std::string& path) {
 // case's file behind a long first line (its end at and around the end of the first piece, so
 // that the case's own line ends fall on every side of it) gives what the case's file alone gives.
 TEST_F(ProfilePosix, ALargeFileReadInPiecesGivesWhatTheSmallFileGives) {
-  constexpr size_t kPiece = 1024 * 1024;
+  constexpr size_t kPiece = 1024 * 1024;  // the engine's piece, kPieceSize
   const std::vector<IniCase> cases = loadIniCases();
   for (const IniCase& c : cases) {
     // The padding line belongs to the lines before the first header, and it would stand before
@@ -397,6 +397,7 @@ TEST_F(ProfilePosix, ALargeFileReadInPiecesGivesWhatTheSmallFileGives) {
     const std::string expectedFile = testsupport::readTextFile(small);
     for (size_t before = 0; before <= 12; ++before) {
       const std::string padding = ";" + std::string(kPiece - before - 3, 'p') + "\r\n";
+      if (padding.size() + c.content.size() <= kPiece) continue;  // it would fit in one piece
       const std::string large = file(c.name + "-large.ini");
       testsupport::writeTextFile(large, padding + c.content);
       EXPECT_EQ(runSteps(c, large), expected) << "the first piece ends " << before << " bytes into the case's file";

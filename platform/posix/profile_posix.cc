@@ -964,7 +964,7 @@ bool rewriteInPlace(const OpenedFile& file, const FileEdit& edit, int& error) {
 // sharing the folder, where a writer may still be at work, or a boot before this one), by age: a
 // file that no writer has touched for an hour.
 void removeLeftovers(const std::string& folder) {
-  constexpr time_t kAbandonedAfterSeconds = 60 * 60;
+  constexpr time_t kAbandonedAfterSeconds = time_t{60} * 60;
   DIR* entries = opendir(folder.c_str());
   if (entries == nullptr) return;
   const std::string prefix = hiddenNamePrefix(kTemporaryPurpose);
