@@ -344,9 +344,9 @@ TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
   EXPECT_EQ(callsOnTheFile(log, path), (std::vector<std::string>{"openat", "newfstatat=0", "read=" + size, "close=0"}));
 }
 
-// A load passes a sparse file's hole over instead of reading its NULs: the shortcut's section
-// behind a hole of 8 GiB is found with a few MiB read.
-TEST_F(ProfileFilePosix, ALoadPassesAHoleOverUnread) {
+// A load and a save pass a sparse file's hole over instead of reading its NULs: the shortcut's
+// section behind a hole of 8 GiB is found and changed with a few MiB read.
+TEST_F(ProfileFilePosix, ALoadAndASavePassAHoleOverUnread) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   const std::string path = file("holed.KVL");
   const off_t hole = off_t{8} * 1024 * 1024 * 1024;
@@ -361,15 +361,19 @@ TEST_F(ProfileFilePosix, ALoadPassesAHoleOverUnread) {
   ASSERT_TRUE(written);
   const std::string log = file("trace.txt");
   const std::string shown = file("shown.txt");
-  const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -o " + log + " " +
-                              testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " shortcut show " +
-                              path + " >" + shown + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_NE(testsupport::readTextFile(shown).find("BEHIND"), std::string::npos) << testsupport::readTextFile(shown);
-  uint64_t bytesRead = 0;
-  for (const std::string& call : callsOnTheFile(log, path))
-    if (call.rfind("read=", 0) == 0) bytesRead += std::stoull(call.substr(5));
-  EXPECT_LT(bytesRead, uint64_t{16} * 1024 * 1024);
+  for (const std::string& arguments : {"shortcut set " + path + " SystemName=CHANGED", "shortcut show " + path}) {
+    SCOPED_TRACE(arguments);
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -o " + log + " " +
+                                testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " " + arguments +
+                                " >" + shown + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    uint64_t bytesRead = 0;
+    for (const std::string& call : callsOnTheFile(log, path))
+      if (call.rfind("read=", 0) == 0 || call.rfind("pread64=", 0) == 0)
+        bytesRead += std::stoull(call.substr(call.find('=') + 1));
+    EXPECT_LT(bytesRead, uint64_t{16} * 1024 * 1024);
+  }
+  EXPECT_NE(testsupport::readTextFile(shown).find("CHANGED"), std::string::npos) << testsupport::readTextFile(shown);
 }
 
 }  // namespace
