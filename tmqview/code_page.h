@@ -25,8 +25,12 @@ struct NarrowCharacter {
 // On Windows it is the ANSI code page, read by MultiByteToWideChar, and a byte of 0x80 to 0x9f is
 // the character that the code page makes of it (in code page 1252 0x80 is the euro sign, and
 // 0x81, 0x8d, 0x8f, 0x90 and 0x9d stand for C1 controls). A double-byte code page's lead byte
-// takes the byte after it along; a byte that makes no character, alone or with the one after
-// it, stands alone, a control.
+// takes the byte after it along, and in the UTF-8 code page (65001) a well-formed sequence is one
+// character; a byte that makes no character, alone or with the bytes after it, stands alone, a
+// control.
 NarrowCharacter narrowCharacterAt(const std::string& text, size_t position);
+
+// Windows only: narrowCharacterAt in the code page `codePage` rather than the ANSI one.
+NarrowCharacter narrowCharacterIn(unsigned codePage, const std::string& text, size_t position);
 
 }  // namespace platform

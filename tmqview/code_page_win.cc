@@ -1,5 +1,7 @@
 #include "tmqview/code_page.h"
 
+#include <algorithm>
+
 #include "platform/win/windows_support.h"
 #include "tmqview/unicode.h"
 
@@ -19,12 +21,22 @@ std::string codePageToUtf8(const std::string& text) {
   return utf8;
 }
 
-NarrowCharacter narrowCharacterAt(const std::string& text, size_t position) {
+NarrowCharacter narrowCharacterIn(unsigned codePage, const std::string& text, size_t position) {
   const char* const start = text.data() + position;
-  const int length = IsDBCSLeadByte(static_cast<BYTE>(*start)) && text.size() - position >= 2 ? 2 : 1;
+  size_t length = 1;
+  if (codePage == CP_UTF8)
+    length = std::max<size_t>(tmqview::utf8At(text, position).length, 1);
+  else if (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*start)) && text.size() - position >= 2)
+    length = 2;
+  // A character beyond the Basic Multilingual Plane is a surrogate pair, and no control.
   wchar_t character[2];
-  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, start, length, character, 2) != 1) return {1, true};
-  return {static_cast<size_t>(length), tmqview::isTerminalControl(character[0])};
+  const int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, start, static_cast<int>(length), character, 2);
+  if (units < 1) return {1, true};
+  return {length, units == 1 && tmqview::isTerminalControl(character[0])};
+}
+
+NarrowCharacter narrowCharacterAt(const std::string& text, size_t position) {
+  return narrowCharacterIn(GetACP(), text, position);
 }
 
 }  // namespace platform
