@@ -11,8 +11,9 @@
 // the first matching section and key count. A NUL byte ends no line, but it ends the section
 // name, key name or value it stands in, as the Windows operations keep them as C strings (so a
 // key behind a hole of NULs in a sparse file is found). A UTF-16LE file that opens with its
-// byte-order mark is read as UTF-8 and written back in UTF-16LE; one of more than 8 MiB reads as
-// unusable and is not written (kErrorNotEnoughMemory).
+// byte-order mark is read as UTF-8 (a surrogate without its partner as U+FFFD) and written back
+// in UTF-16LE, such a surrogate kept where the write does not change its line; one of more than
+// 8 MiB reads as unusable and is not written (kErrorNotEnoughMemory).
 //
 // Memory is bounded whatever the file's size: a read scans the file in pieces of 1 MiB (a file
 // of that size or less in one read), passes the holes of a sparse file over, and stops at the

@@ -408,14 +408,21 @@ TEST_F(ProfilePosix, ALargeFileReadInPiecesGivesWhatTheSmallFileGives) {
 
 TEST_F(ProfilePosix, AUtf16FileKeepsItsCharactersBeyondAscii) {
   const std::string path = file("wide.ini");
-  // [S], k=é and z=the G clef (a surrogate pair), in UTF-16LE with its byte-order mark.
-  const char wide[] = "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0z\0=\0\x34\xD8\x1E\xDD\r\0\n\0";
+  // [S], k=é, z=the G clef (a surrogate pair) and l=a lead surrogate alone, in UTF-16LE with its
+  // byte-order mark.
+  const char wide[] =
+      "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0z\0=\0\x34\xD8\x1E\xDD\r\0\n\0l\0=\0\x34\xD8\r\0\n\0";
   testsupport::writeTextFile(path, std::string(wide, sizeof wide - 1));
   EXPECT_EQ(readKey(path, "S", "k"), "\xC3\xA9");
   EXPECT_EQ(readKey(path, "S", "z"), "\xF0\x9D\x84\x9E");
-  ASSERT_TRUE(platform::writeProfileString("S", "k", "\xC3\xA8\xF0\x9D\x84\x9E", path.c_str()));
-  const char written[] = "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE8\0\x34\xD8\x1E\xDD\r\0\n\0z\0=\0\x34\xD8\x1E\xDD\r\0\n\0";
-  EXPECT_EQ(testsupport::readTextFile(path), std::string(written, sizeof written - 1));
+  EXPECT_EQ(readKey(path, "S", "l"), "\xEF\xBF\xBD") << "a surrogate alone reads as U+FFFD";
+  // A text that spells a surrogate in UTF-8's way is no UTF-8: it is written as U+FFFD.
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "\xC3\xA8\xF0\x9D\x84\x9E\xED\xA0\xB4", path.c_str()));
+  const char written[] =
+      "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE8\0\x34\xD8\x1E\xDD\xFD\xFF\xFD\xFF\xFD\xFF\r\0\n\0"
+      "z\0=\0\x34\xD8\x1E\xDD\r\0\n\0l\0=\0\x34\xD8\r\0\n\0";
+  EXPECT_EQ(testsupport::readTextFile(path), std::string(written, sizeof written - 1))
+      << "the other lines as they were";
 }
 
 }  // namespace

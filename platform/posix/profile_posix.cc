@@ -538,15 +538,18 @@ bool readWhole(const OpenedFile& file, uint64_t limit, std::string& content, int
 
 bool isUtf16(std::string_view firstBytes) { return firstBytes.substr(0, 2) == kUtf16ByteOrderMark; }
 
-// A UTF-16 file's text in UTF-8; the file is read whole unless `scanner` holds it already.
-bool wideFileText(const OpenedFile& file, const LineScanner& scanner, std::string& text, int& error) {
+// A UTF-16 file's text in UTF-8, for a read; for a write, which gives it back to UTF-16, in
+// generalized UTF-8, keeping a surrogate without its partner as the Windows operations keep it.
+// The file is read whole unless `scanner` holds it already.
+bool wideFileText(const OpenedFile& file, const LineScanner& scanner, bool forWrite, std::string& text, int& error) {
   std::string bytes;
   if (scanner.holdsWholeFile()) {
     bytes = std::string(scanner.buffered());
   } else if (!readWhole(file, kLargestWideFile, bytes, error)) {
     return false;
   }
-  text = utf8FromUtf16Bytes(std::string_view(bytes).substr(kUtf16ByteOrderMark.size()));
+  const std::string_view units = std::string_view(bytes).substr(kUtf16ByteOrderMark.size());
+  text = forWrite ? wtf8FromUtf16Bytes(units) : utf8FromUtf16Bytes(units);
   return true;
 }
 
@@ -623,7 +626,7 @@ uint32_t readKeys(const char* file, const char* section, ProfileRead* reads, siz
     if (isUtf16(scanner.start())) {
       std::string text;
       int error = 0;
-      if (wideFileText(opened, scanner, text, error)) {
+      if (wideFileText(opened, scanner, false, text, error)) {
         LineScanner wide(text);
         findKeys(wide, section, found);
       } else {
@@ -831,26 +834,30 @@ bool planWrites(const OpenedFile& file, LineScanner& scanner, const char* sectio
   const uint64_t size = file.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(file.status.st_size) : 0;
   if (isUtf16(scanner.start())) {
     std::string text;
-    if (!wideFileText(file, scanner, text, error)) return false;
+    if (!wideFileText(file, scanner, true, text, error)) return false;
     const auto piece = [&text](uint64_t begin, uint64_t end, std::string& part) {
       part = text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
       return true;
     };
     // Key by key, each written text as the file then holds it (what is no UTF-8 as U+FFFD), so
     // that the batch leaves what the single writes leave.
+    const auto asWritten = [](const char* narrow) { return utf8FromUtf16Bytes(utf16BytesFromUtf8(narrow)); };
+    const std::string wideSection = asWritten(section);
     bool changed = false;
     std::string bytes;
     for (size_t i = 0; i < count; ++i) {
+      const std::string key = asWritten(writes[i].key), value = asWritten(writes[i].value);
+      const ProfileWrite wideWrite{key.c_str(), value.c_str()};
       LineScanner wide(text);
       FileEdit textEdit;
       bool same = false;
-      if (!editSection(wide, text.size(), section, writes + i, 1, piece, textEdit, same)) return false;
+      if (!editSection(wide, text.size(), wideSection.c_str(), &wideWrite, 1, piece, textEdit, same)) return false;
       if (same) continue;
       changed = true;
       text.replace(static_cast<size_t>(textEdit.begin), static_cast<size_t>(textEdit.end - textEdit.begin),
                    textEdit.text);
-      bytes = utf16BytesFromUtf8(text);
-      text = utf8FromUtf16Bytes(bytes);
+      bytes = utf16BytesFromWtf8(text);
+      text = wtf8FromUtf16Bytes(bytes);
     }
     unchanged = !changed;
     edit = {0, size, std::string(kUtf16ByteOrderMark) + bytes};

@@ -27,7 +27,7 @@ void appendUtf8(std::string& text, char32_t codePoint) {
   }
 }
 
-std::string utf8FromUtf16(std::u16string_view text) {
+std::string utf8FromUtf16(std::u16string_view text, bool keepLoneSurrogates) {
   std::string result;
   result.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -36,7 +36,7 @@ std::string utf8FromUtf16(std::u16string_view text) {
       appendUtf8(result, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (isLeadSurrogate(unit) || isTrailSurrogate(unit)) {
-      appendUtf8(result, kReplacementCharacter);
+      appendUtf8(result, keepLoneSurrogates ? unit : kReplacementCharacter);
     } else {
       appendUtf8(result, unit);
     }
@@ -50,8 +50,9 @@ void appendUtf16Unit(std::string& bytes, char16_t unit) {
 }
 
 // The character that starts at `text[at]` and the number of its bytes; U+FFFD and 1 for a byte
-// that starts no valid character (an overlong form, a surrogate, a cut sequence).
-char32_t decodeUtf8(std::string_view text, size_t at, size_t& length) {
+// that starts no valid character (an overlong form, a surrogate unless `allowSurrogates`, a cut
+// sequence).
+char32_t decodeUtf8(std::string_view text, size_t at, size_t& length, bool allowSurrogates) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
   length = 1;
   if (lead < 0x80) return lead;
@@ -64,20 +65,18 @@ char32_t decodeUtf8(std::string_view text, size_t at, size_t& length) {
     codePoint = (codePoint << 6) | (next & 0x3F);
   }
   const char32_t smallest = count == 2 ? 0x80 : count == 3 ? 0x800 : 0x10000;
-  if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+  if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF && !allowSurrogates))
     return kReplacementCharacter;
   length = count;
   return codePoint;
 }
 
-}  // namespace
-
-std::string utf16BytesFromUtf8(std::string_view text) {
+std::string utf16BytesFrom(std::string_view text, bool allowSurrogates) {
   std::string bytes;
   bytes.reserve(text.size() * 2);
   for (size_t at = 0; at < text.size();) {
     size_t length = 0;
-    const char32_t codePoint = decodeUtf8(text, at, length);
+    const char32_t codePoint = decodeUtf8(text, at, length, allowSurrogates);
     at += length;
     if (codePoint < 0x10000) {
       appendUtf16Unit(bytes, static_cast<char16_t>(codePoint));
@@ -89,13 +88,20 @@ std::string utf16BytesFromUtf8(std::string_view text) {
   return bytes;
 }
 
-std::string utf8FromUtf16Bytes(std::string_view bytes) {
+std::u16string unitsOf(std::string_view bytes) {
   std::u16string units(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < units.size(); ++i)
     units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                      static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-  return utf8FromUtf16(units);
+  return units;
 }
+
+}  // namespace
+
+std::string utf16BytesFromUtf8(std::string_view text) { return utf16BytesFrom(text, false); }
+std::string utf16BytesFromWtf8(std::string_view text) { return utf16BytesFrom(text, true); }
+std::string utf8FromUtf16Bytes(std::string_view bytes) { return utf8FromUtf16(unitsOf(bytes), false); }
+std::string wtf8FromUtf16Bytes(std::string_view bytes) { return utf8FromUtf16(unitsOf(bytes), true); }
 
 size_t utf8CutPoint(std::string_view text, size_t limit) {
   if (limit >= text.size()) return text.size();

@@ -14,6 +14,13 @@ std::string utf8FromUtf16Bytes(std::string_view bytes);
 // U+FFFD.
 std::string utf16BytesFromUtf8(std::string_view text);
 
+// For text edited on its way back to UTF-16: UTF-16 little-endian bytes in generalized UTF-8
+// (WTF-8), where a surrogate without its partner stays, as the three bytes that UTF-8 would give
+// its code point; an odd last byte is dropped. utf16BytesFromWtf8 gives such a surrogate back as
+// that unit, and is utf16BytesFromUtf8 otherwise.
+std::string wtf8FromUtf16Bytes(std::string_view bytes);
+std::string utf16BytesFromWtf8(std::string_view text);
+
 // The longest start of the valid UTF-8 `text` that has at most `limit` bytes and does not end
 // inside a character.
 size_t utf8CutPoint(std::string_view text, size_t limit);
