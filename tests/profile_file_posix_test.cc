@@ -26,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/posix/posix_support.h"
 #include "platform/profile.h"
+#include "tests/support/mapped_bytes_posix.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -239,14 +240,6 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansU
   EXPECT_EQ(readKey(path, "S", "k"), "last");
 }
 
-// The size of this process's address space, in bytes.
-rlim_t addressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  rlim_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
 // A file much larger than the memory a child may take more is read and written: the engine
 // holds pieces of it, never the whole.
 TEST_F(ProfileFilePosix, AFileLargerThanTheMemoryAllowedIsReadAndWritten) {
@@ -261,7 +254,7 @@ TEST_F(ProfileFilePosix, AFileLargerThanTheMemoryAllowedIsReadAndWritten) {
   const uint64_t size = fs::file_size(path);
   const int result = runInChild(
       [&] {
-        const rlim_t limit = addressSpace() + 48 * 1024 * 1024;
+        const rlim_t limit = testsupport::mappedBytes() + 48 * 1024 * 1024;
         const struct rlimit bound = {limit, limit};
         if (setrlimit(RLIMIT_AS, &bound) != 0) return 1;
         if (readKey(path, "S", "k") != "found") return 2;

@@ -16,6 +16,7 @@
 
 #include "platform/posix/registry_file.h"
 #include "platform/registry.h"
+#include "tests/support/mapped_bytes_posix.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -280,14 +281,6 @@ TEST_F(RegistryPosix, TheBufferRulesOfTheQuery) {
                    .keyOpened);
 }
 
-// The address space the process has mapped now, from /proc/self/statm (in pages).
-size_t mappedBytes() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // A file as large as the backend reads, all but its last lines blank, read by a child that may map
 // twice the file's size beyond what it holds already: once for the file's bytes and once for all
 // the rest of the reader's work.
@@ -328,7 +321,7 @@ TEST_F(RegistryPosix, TheLargestFileReadsWithinTwiceItsSize) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      const rlimit limit{mappedBytes() + 2 * kLargest, RLIM_INFINITY};
+      const rlimit limit{testsupport::mappedBytes() + 2 * kLargest, RLIM_INFINITY};
       setrlimit(RLIMIT_AS, &limit);
       // The child never returns into the test: an exception would run the rest of it twice.
       try {
