@@ -26,9 +26,10 @@ set(directions
   "standins suite common platform platform/win platform/posix include"
   # The example builds against the installed headers only.
   "examples include")
-set(product_places include common platform platform/win platform/posix suite views emulator shortcut browse
-    module tmqview)
-list(JOIN product_places " " product)
+# The tools may include every place of the product: the module's folders, both backends and tmqview.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/source_folders.cmake)
+list(JOIN TMQ_MODULE_FOLDERS " " product)
+string(APPEND product " platform/win platform/posix tmqview")
 foreach(tool tests fuzz bench)
   list(APPEND directions "${tool} ${product}")
 endforeach()

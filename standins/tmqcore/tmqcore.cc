@@ -76,7 +76,7 @@ struct TraceStream::State {
   standin::Lock lock;
   std::map<uint64_t, std::vector<std::string>> pendingItems;  // the line under way, per thread
 
-  void add(std::string item) {
+  void add(const std::string& item) {
     standin::LockGuard guard(lock);
     pendingItems[standin::currentThreadId()].push_back(standin::field(item));
   }
@@ -220,7 +220,7 @@ extern "C" int32_t tmqMessageBox(void* owner, const char* text, const char* capt
                                          standin::number(style));
   }
   standin::logCall(kLibrary, 1452,
-                   {standin::number(reinterpret_cast<uintptr_t>(owner)), standin::field(text), standin::field(caption),
-                    standin::number(style), standin::number(result)});
+                   {standin::number(static_cast<int64_t>(reinterpret_cast<uintptr_t>(owner))), standin::field(text),
+                    standin::field(caption), standin::number(style), standin::number(result)});
   return result;
 }
