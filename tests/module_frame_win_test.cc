@@ -17,52 +17,19 @@ namespace {
 
 using testsupport::executableFolder;
 
-// The whole export table, by ordinal: the plain functions and the record class's members; every
-// other number from 14 to 78 (15, 16, 19, 21, 22, 25 to 28, 33 to 49, 72 and 73) stays empty.
-const std::map<int, const char*> kExports = {
-    {14, "isEmulatorAvailable"},
-    {17, "startNvg"},
-    {18, "startLmrTerm"},
-    {20, "startOther"},
-    {23, "createSystemShortcut"},
-    {50, "_ZN7PiUiKVLC1Ev"},
-    {51, "_ZTV7PiUiKVL"},
-    {52, "_ZN7PiUiKVLC1ERK8PiString"},
-    {53, "_ZN7PiUiKVLD1Ev"},
-    {54, "_ZN7PiUiKVLC1ERKS_"},
-    {55, "_ZN7PiUiKVLaSERKS_"},
-    {56, "_ZNK7PiUiKVLeqERKS_"},
-    {57, "_ZNK7PiUiKVLneERKS_"},
-    {58, "_ZN7PiUiKVL11setFileNameERK8PiString"},
-    {59, "_ZNK7PiUiKVL11getFileNameEv"},
-    {60, "_ZN7PiUiKVL14setEnvironmentERK8PiString"},
-    {61, "_ZNK7PiUiKVL14getEnvironmentEv"},
-    {62, "_ZN7PiUiKVL13setSystemNameERK8PiString"},
-    {63, "_ZNK7PiUiKVL13getSystemNameEv"},
-    {64, "_ZN7PiUiKVL14setDefaultViewEi"},
-    {65, "_ZNK7PiUiKVL14getDefaultViewEv"},
-    {66, "_ZN7PiUiKVL18setDefaultViewTextERK8PiString"},
-    {67, "_ZNK7PiUiKVL18getDefaultViewTextEv"},
-    {68, "_ZN7PiUiKVL15setOtherViewCmdERK8PiString"},
-    {69, "_ZNK7PiUiKVL15getOtherViewCmdEv"},
-    {70, "_ZN7PiUiKVL16setOtherViewMenuERK8PiString"},
-    {71, "_ZNK7PiUiKVL16getOtherViewMenuEv"},
-    {74, "_ZN7PiUiKVL18setEmulatorProfileERK8PiString"},
-    {75, "_ZNK7PiUiKVL18getEmulatorProfileEv"},
-    {76, "_ZNK7PiUiKVL9readValueEPKcS1_"},
-    {77, "_ZN7PiUiKVL4loadEv"},
-    {78, "_ZNK7PiUiKVL4saveEv"},
-    {24, "browseForProgram"},
-    {29, "isOption7Enabled"},
-    {30, "getViewDirectory"},
-    {31, "startView"},
-    {32, "getEmulatorDirectory"},
+struct Export {
+  const char* name;
+  bool isData;
 };
-constexpr int kFirstOrdinal = 14;
-constexpr int kLastOrdinal = 78;
-constexpr int kSlotCount = 65;
-// The record class's table of virtual operations, the one data item.
-constexpr int kDataOrdinal = 51;
+
+// The whole export table, by ordinal, as module/tmquivw.def lists it: the plain functions, the
+// record class's members and its table of virtual operations, the one data item. Every other
+// number between the first and the last stays empty.
+const std::map<int, Export> kExports = {
+#include "tests/module_exports.inc"
+};
+const int kFirstOrdinal = kExports.begin()->first;
+const int kLastOrdinal = kExports.rbegin()->first;
 
 std::string modulePath() { return executableFolder() + "\\tmquivw.dll"; }
 
@@ -77,15 +44,15 @@ TEST(ExportTable, CarriesOrdinalsOnlyExactlyAsListed) {
   EXPECT_EQ(tables.exportedName, "tmquivw.dll");
   EXPECT_EQ(tables.nameCount, 0u) << "the export table must carry no names";
   EXPECT_EQ(tables.ordinalBase, static_cast<uint32_t>(kFirstOrdinal));
-  EXPECT_EQ(tables.exportAddresses.size(), static_cast<size_t>(kSlotCount));
+  EXPECT_EQ(tables.exportAddresses.size(), static_cast<size_t>(kLastOrdinal - kFirstOrdinal + 1));
   for (int ordinal = kFirstOrdinal - 4; ordinal <= kLastOrdinal + 4; ++ordinal) {
     const uint32_t index = ordinal - tables.ordinalBase;
     const bool inTable = ordinal >= static_cast<int>(tables.ordinalBase) && index < tables.exportAddresses.size();
     const bool present = inTable && tables.exportAddresses[index] != 0;
-    const bool expected = kExports.count(ordinal) != 0;
-    EXPECT_EQ(present, expected) << "ordinal " << ordinal;
-    if (present) {
-      EXPECT_EQ(tables.exportIsCode[index], ordinal != kDataOrdinal) << "ordinal " << ordinal;
+    const auto expected = kExports.find(ordinal);
+    EXPECT_EQ(present, expected != kExports.end()) << "ordinal " << ordinal;
+    if (present && expected != kExports.end()) {
+      EXPECT_EQ(tables.exportIsCode[index], !expected->second.isData) << "ordinal " << ordinal;
     }
   }
 }
@@ -113,7 +80,7 @@ TEST_F(ModuleLifecycle, EachNumberResolvesByOrdinalAndEmptyOnesGiveNothing) {
     const bool found = GetProcAddress(module, MAKEINTRESOURCEA(ordinal)) != nullptr;
     EXPECT_EQ(found, kExports.count(ordinal) != 0) << "ordinal " << ordinal;
   }
-  for (const auto& entry : kExports) EXPECT_EQ(GetProcAddress(module, entry.second), nullptr) << entry.second;
+  for (const auto& entry : kExports) EXPECT_EQ(GetProcAddress(module, entry.second.name), nullptr) << entry.second.name;
   FreeLibrary(module);
 }
 
@@ -227,9 +194,10 @@ SIZE_T committedPrivateBytes() {
   return total;
 }
 
-// A host may load the module for one action and free it again. Each cycle used to leave a
-// thread-local slot behind for the module and each of its two libraries, until the process
-// aborted after about 400 cycles.
+// A host may load the module for one action and free it again. A runtime that keeps a
+// thread-local slot per load (the posix-threads one, which the DLLs are not built with) would
+// leave one behind for the module and each of its two libraries in every cycle, until the
+// process aborts after about 400 cycles.
 TEST_F(ModuleLifecycle, AThousandLoadsAndUnloadsLeaveNothingBehindAndTheModuleStillWorks) {
   constexpr int kCycles = 1000;
   // One cycle first, so that what the process sets up once for any DLL is already there.
