@@ -10,6 +10,7 @@
 
 #include <shellapi.h>
 
+#include "emulator/system_profile_choice.h"
 #include "suite/emulator_product.h"
 #include "suite/tmqad1.h"
 #include "suite/tmqcore.h"
@@ -146,10 +147,17 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
 
   bool newProfile = false;
   bool copy = false;
-  if (configured.length() == 0) {
-    if (fileOpens(profile)) {
+  const auto defaultFileOpens = [&] { return fileOpens(profile); };
+  const auto recordedProfileOpens = [&] {
+    std::strcpy(profile, configured.text());
+    return fileOpens(profile);
+  };
+  switch (
+      tmquivw::chooseSystemProfileWay(configured.length() != 0, ownTemplate, defaultFileOpens, recordedProfileOpens)) {
+    case tmquivw::SystemProfileWay::kCopyDefaultFile:
       copy = true;
-    } else {
+      break;
+    case tmquivw::SystemProfileWay::kWriteNumbered:
       for (unsigned n = 1; n <= 99; ++n) {
         const std::string name = numberedName(directory, systemName, n);
         std::strcpy(profile, name.c_str());
@@ -159,17 +167,15 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
         newProfile = true;
         break;
       }
-    }
-  } else if (ownTemplate && fileOpens(profile)) {
-    copy = true;
-  } else {
-    std::strcpy(profile, configured.text());
-    if (!fileOpens(profile)) {
+      break;
+    case tmquivw::SystemProfileWay::kStartRecorded:
+      break;
+    case tmquivw::SystemProfileWay::kWriteRecordedAnew:
       writeProfile(profile, systemName);
       WritePrivateProfileStringA("Communication", "ForceConfigPanel", "YES", profile);
       newProfile = true;
       if (!fileOpens(profile)) return false;
-    }
+      break;
   }
   if (copy) {
     unsigned n = 1;

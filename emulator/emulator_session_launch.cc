@@ -5,6 +5,7 @@
 #include <string>
 
 #include "emulator/emulator_discovery.h"
+#include "emulator/system_profile_choice.h"
 #include "emulator/workstation_profile.h"
 #include "platform/files.h"
 #include "platform/limits.h"
@@ -119,15 +120,26 @@ ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* syst
 // default file on entry and the chosen profile's path on return.
 ProfileChoice chooseSystemProfile(const std::string& configured, bool templateIsDefaultFile, char* profilePath,
                                   const char* profileDirectory, const char* systemName) {
-  if (configured.empty()) {
-    if (platform::fileOpensForReading(profilePath)) return copyTemplate(profilePath, profileDirectory, systemName);
-    return writeNumberedProfile(profilePath, profileDirectory, systemName);
+  bool recordedPathFits = true;
+  const auto defaultFileOpens = [&] { return platform::fileOpensForReading(profilePath); };
+  // The recorded profile's path takes the buffer before the file is asked about; one that does
+  // not fit is neither opened nor written.
+  const auto recordedProfileOpens = [&] {
+    recordedPathFits = putPath(profilePath, configured);
+    return recordedPathFits && platform::fileOpensForReading(profilePath);
+  };
+  switch (tmquivw::chooseSystemProfileWay(!configured.empty(), templateIsDefaultFile, defaultFileOpens,
+                                          recordedProfileOpens)) {
+    case tmquivw::SystemProfileWay::kCopyDefaultFile:
+      return copyTemplate(profilePath, profileDirectory, systemName);
+    case tmquivw::SystemProfileWay::kWriteNumbered:
+      return writeNumberedProfile(profilePath, profileDirectory, systemName);
+    case tmquivw::SystemProfileWay::kStartRecorded:
+      return ProfileChoice::kExisting;
+    case tmquivw::SystemProfileWay::kWriteRecordedAnew:
+      return recordedPathFits ? writeRecordedProfileAnew(profilePath, systemName) : ProfileChoice::kGiveUp;
   }
-  if (templateIsDefaultFile && platform::fileOpensForReading(profilePath))
-    return copyTemplate(profilePath, profileDirectory, systemName);
-  if (!putPath(profilePath, configured)) return ProfileChoice::kGiveUp;
-  if (platform::fileOpensForReading(profilePath)) return ProfileChoice::kExisting;
-  return writeRecordedProfileAnew(profilePath, systemName);
+  return ProfileChoice::kGiveUp;
 }
 
 // The system's own profile: finds, copies or writes it and records it. Gives the profile
@@ -192,10 +204,10 @@ bool isWholePathPart(const std::string& path, std::string::size_type position, s
 
 // The folder part of the session program's path: the emulator directory, cut before a folder
 // named "PRIVATE" in any case (a whole part of the path, not a text that holds the word) or
-// completed with a separator. Upper-cased where file names ignore case, as the session program
-// has always been started there; kept as it is elsewhere, where the upper-cased path names no
-// file. Empty for no directory, for one that the cut leaves empty, and for one holding a double
-// quote, which would end the quoted program path and add arguments of its own.
+// completed with a separator. Upper-cased where file names ignore case, the form of the
+// command line that the session program gets and the trace shows; kept as it is elsewhere,
+// where the upper-cased path names no file. Empty for no directory, for one that the cut leaves empty, and for one
+// holding a double quote, which would end the quoted program path and add arguments of its own.
 std::string sessionFolder(std::string directory) {
   if (directory.empty() || directory.find('"') != std::string::npos) return std::string();
   std::string upperCased = directory;
@@ -235,15 +247,15 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   }
   if (!profileArgument) return 0;
 
-  // Asked for again, as the launch always has: preparing the profile can take long, and the
-  // program started is the one where the emulator is now. The folder depends on the directory
+  // Asked for again before the start: preparing the profile can take long, and the program
+  // started is the one where the emulator is at the start. The folder depends on the directory
   // alone, so an unchanged directory is not upper-cased a second time.
   const std::string directoryNow = emulatorDirectory();
   const std::string folder = directoryNow == directory ? folderAtStart : sessionFolder(directoryNow);
   if (folder.empty()) return 0;
   const std::string commandLine = quoted(folder + emulator::kSessionProgram) + " " + *profileArgument;
   if (commandLine.size() + 1 > platform::kMaxCommandLine) return 0;
-  // Not looked at, as before: a session that does not start leaves the user where they were.
+  // Not looked at: a session that does not start leaves the user where they were.
   platform::startProgram(commandLine.c_str(), showCommand);
   tmquivw::writeTraceLine(" startLmrTerm :  cmd:", commandLine.c_str());
   return 0;
