@@ -134,6 +134,7 @@ run_consumers() {
   cmake --build "$work/consumer" >"$work/consumer-build.log" 2>&1 ||
     fail "the consumers do not build: $(cat "$work/consumer-build.log")"
   run_round "$work/consumer/every_export_allocator" "$prefix" "$work/allocator.log"
+  run_round "$work/consumer/plain_exports" "$prefix" "$work/plain_exports.log"
   configure_project sanitized "$source/tests/package/consumer" "$prefix" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake --build "$work/sanitized" --target every_export >"$work/sanitized-build.log" 2>&1 ||
