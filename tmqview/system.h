@@ -43,6 +43,11 @@ std::string shellQuoted(const std::string& text);
 // cancelled or closed; on Windows the common dialog's own error, or cancelled or closed.
 std::string whyNothingWasChosen();
 
+// The loaded module as --version shows it, loading it if need be: on Linux its SONAME, the
+// version that its file's name carries and its path; on Windows its name, the file version of its
+// version resource and its path. Throws ModuleUnavailable.
+std::string moduleVersion();
+
 // The folder that holds the loaded module's file, without a final separator; "" when unknown.
 std::string moduleFolder();
 

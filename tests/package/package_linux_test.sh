@@ -182,7 +182,9 @@ $tools_files"
       fail "libtmquivw.so.$major does not link to libtmquivw.so.$version"
     # tmqview finds the module in lib/ by its run path; the suite's libraries come from the path.
     tmqview_version=$(LD_LIBRARY_PATH="$work/prefix/$standins" "$work/prefix/bin/tmqview" --version 2>&1) || true
-    [ "$tmqview_version" = "tmqview $version" ] || fail "the installed tmqview says $tmqview_version"
+    [ "$tmqview_version" = "tmqview $version
+libtmquivw.so.$major $version ($(realpath "$work/prefix/lib/libtmquivw.so.$version"))" ] ||
+      fail "the installed tmqview says $tmqview_version"
     build_example "$work/prefix"
     readelf -d "$work/caller/caller" | has "NEEDED.*\[libtmquivw.so.$major\]" ||
       fail "the example does not need libtmquivw.so.$major by its SONAME"
@@ -280,7 +282,7 @@ $(debian_files tmqview)"
     man -l "$work/root/usr/share/man/man1/tmqview.1.gz" 2>/dev/null | has 'tmqview' || fail "man -l shows no tmqview page"
     zcat "$work/root/usr/share/man/man1/tmqview.1.gz" | has '^\.SH DESCRIPTION\|^\.SH SYNOPSIS' ||
       fail "the man page has no section from --help"
-    [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1)" = "tmqview $version" ] ||
+    [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1 | sed -n 1p)" = "tmqview $version" ] ||
       fail "the packaged tmqview does not run with the packaged stand-ins"
     # lintian exits 1 for findings of its own; anything above is a run that did not happen.
     status=0
