@@ -17,8 +17,8 @@ namespace {
 
 std::vector<tmqview::Command> allCommands() {
   std::vector<tmqview::Command> commands;
-  for (auto area :
-       {tmqview::launchCommands, tmqview::emulatorCommands, tmqview::shortcutCommands, tmqview::browseCommands}) {
+  for (auto area : {tmqview::launchCommands, tmqview::emulatorCommands, tmqview::shortcutCommands,
+                    tmqview::openShortcutCommands, tmqview::browseCommands}) {
     for (const tmqview::Command& command : area()) commands.push_back(command);
   }
   return commands;
@@ -35,18 +35,25 @@ void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) 
                tmqview::kModuleFile);
   for (const tmqview::Command& command : commands) std::fprintf(stream, "  %-16s %s\n", command.name, command.summary);
   std::fprintf(stream,
-               "\nOptions (anywhere on the command line):\n"
+               "\nOptions stand before the command or among its arguments; the start of a name that\n"
+               "fits one option alone is that option.\n\n"
+               "Options:\n"
                "  --json          print one JSON object on one line instead of key: value lines\n"
                "  -h, --help      print this help, or with a command that command's, and exit\n"
-               "      --version   print the version and exit\n"
+               "      --version   print the version, and the module's, and exit\n"
                "  --              end the options: every argument after it is taken as it is\n\n"
                "Exit status:\n"
                "  0  the command did what was asked\n"
                "  1  the operation failed, a launch was refused or failed (as the trace shows),\n"
                "     nothing was chosen, or the output could not be written\n"
                "  2  a bad command line\n"
-               "  %d  %s or a library it needs could not be loaded\n",
-               tmqview::kExitNoModule, tmqview::kModuleFile);
+               "  %d  %s or a library it needs could not be loaded\n\n"
+               "Environment:\n"
+               "  TMQCORE_INI     the core library's configuration file (else tmqcore.ini beside\n"
+               "                  the module), whose [Trace] File tells a launch's outcome\n"
+               "  TMQ_LAUNCH_LOG  the launch log that the stand-in programs append to\n"
+               "%s",
+               tmqview::kExitNoModule, tmqview::kModuleFile, tmqview::kPlatformEnvironment);
 }
 
 // tmqview's version, then the loaded module's, or why it did not load.

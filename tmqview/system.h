@@ -33,6 +33,8 @@ extern const char kNavigatorProgram[];
 extern const char kSessionProgram[];
 extern const char kDesktopSource[];
 extern const char kFilterExample[];  // a --filter of browse
+// The help's lines for the variables that only this platform reads, each ended by "\n".
+extern const char kPlatformEnvironment[];
 
 // `text` as one argument that the platform's shell reads back unchanged: windowsQuoted on
 // Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).

@@ -18,6 +18,12 @@ const char kSessionProgram[] = "lumsess";
 const char kFilterExample[] = "Scripts|*.sh|All files|*";
 const char kDesktopSource[] =
     "XDG_DESKTOP_DIR of user-dirs.dirs in $XDG_CONFIG_HOME\n  (else ~/.config), else ~/Desktop";
+const char kPlatformEnvironment[] =
+    "  XDG_CONFIG_HOME the user's configuration folder (else ~/.config): its user-dirs.dirs\n"
+    "                  names the desktop (XDG_DESKTOP_DIR, else ~/Desktop), its mimeapps.list\n"
+    "                  the program that opens a .KVL file\n"
+    "  XDG_DATA_HOME, XDG_DATA_DIRS  where the desktop finds the .KVL type and the entry\n"
+    "                  that opens it with tmqview open-shortcut\n";
 
 namespace {
 

@@ -16,6 +16,7 @@ const char kNavigatorProgram[] = "tmqunnav.exe";
 const char kSessionProgram[] = "lumsess.exe";
 const char kFilterExample[] = "Programs|*.exe|All files|*.*";
 const char kDesktopSource[] = "the \"Shell Folders\" value \"Desktop\"";
+const char kPlatformEnvironment[] = "";
 
 namespace {
 

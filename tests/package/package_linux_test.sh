@@ -45,7 +45,10 @@ $standins/libtmqcore.so
 $standins/lumsess
 $standins/tmqprobe
 $standins/tmqunnav
-share/man/man1/tmqview.1.gz"
+share/applications/tmqview.desktop
+share/bash-completion/completions/tmqview
+share/man/man1/tmqview.1.gz
+share/mime/packages/tmqview.xml"
 # What only each .deb adds: Debian's copyright file and changelog.
 debian_files() { printf 'share/doc/%s/changelog.Debian.gz\nshare/doc/%s/copyright\n' "$1" "$1"; }
 
