@@ -1,6 +1,5 @@
 #include "platform/win/profile_lock_win.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -48,9 +47,10 @@ std::optional<std::string> profileSaveLockName(const char* file) {
   std::optional<std::string> path = fullProfilePath(file);
   if (!path) return std::nullopt;
   toUpperCase(*path);
-  char name[48];
-  std::snprintf(name, sizeof name, "tmquivw.profile-save.%016llx", static_cast<unsigned long long>(hashOf(*path)));
-  return std::string(name);
+  std::string name = "tmquivw.profile-save.";
+  const uint64_t hash = hashOf(*path);
+  for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(hash >> shift) & 0xF];
+  return name;
 }
 
 ProfileSaveLock::ProfileSaveLock(const char* file) {
