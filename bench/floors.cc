@@ -82,21 +82,54 @@ std::string numberedName(const char* directory, const char* systemName, unsigned
   return name;
 }
 
+// A save's turn at a file, as saves of one file take turns across processes: a mutex named after
+// the file's full path, upper-cased, held while the file is written.
+class SaveTurn {
+ public:
+  explicit SaveTurn(const char* path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return;
+    CharUpperBuffA(full, length);
+    uint64_t hash = 14695981039346656037ULL;
+    for (DWORD i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(full[i])) * 1099511628211ULL;
+    char name[48];
+    std::snprintf(name, sizeof name, "bench.save-turn.%016llx", static_cast<unsigned long long>(hash));
+    mutex_ = CreateMutexA(nullptr, FALSE, name);
+    if (mutex_ != nullptr) WaitForSingleObject(mutex_, 5000);
+  }
+  ~SaveTurn() {
+    if (mutex_ == nullptr) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  SaveTurn(const SaveTurn&) = delete;
+  SaveTurn& operator=(const SaveTurn&) = delete;
+
+ private:
+  HANDLE mutex_ = nullptr;
+};
+
+BOOL writeKey(const char* section, const char* key, const char* value, const char* path) {
+  const SaveTurn turn(path);
+  return WritePrivateProfileStringA(section, key, value, path);
+}
+
 // A recorded profile that has gone is written anew key by key, where it was recorded.
 void writeProfile(const char* path, const char* systemName) {
-  WritePrivateProfileStringA("Profile", "ID", "WS", path);
-  WritePrivateProfileStringA("Profile", "Description", "", path);
+  writeKey("Profile", "ID", "WS", path);
+  writeKey("Profile", "Description", "", path);
   const int32_t version = profileVersion();
-  if (version != 0) WritePrivateProfileStringA("Profile", "Version", std::to_string(version).c_str(), path);
-  WritePrivateProfileStringA("Translation", "ZyntorDefaultView", "Y", path);
-  WritePrivateProfileStringA("Translation", "DefaultView", "", path);
-  WritePrivateProfileStringA("Translation", "ZyntorDefaultDBCS", "Y", path);
-  WritePrivateProfileStringA("Translation", "DefaultDBCS", "", path);
-  WritePrivateProfileStringA("Communication", "AutoConnect", "Y", path);
-  WritePrivateProfileStringA("Communication", "Link", "telnetT7K", path);
-  WritePrivateProfileStringA("Communication", "Session", "T7K", path);
-  WritePrivateProfileStringA("TelnetT7K", "HostName", systemName, path);
-  WritePrivateProfileStringA("TelnetT7K", "Security", "QRDAL", path);
+  if (version != 0) writeKey("Profile", "Version", std::to_string(version).c_str(), path);
+  writeKey("Translation", "ZyntorDefaultView", "Y", path);
+  writeKey("Translation", "DefaultView", "", path);
+  writeKey("Translation", "ZyntorDefaultDBCS", "Y", path);
+  writeKey("Translation", "DefaultDBCS", "", path);
+  writeKey("Communication", "AutoConnect", "Y", path);
+  writeKey("Communication", "Link", "telnetT7K", path);
+  writeKey("Communication", "Session", "T7K", path);
+  writeKey("TelnetT7K", "HostName", systemName, path);
+  writeKey("TelnetT7K", "Security", "QRDAL", path);
 }
 
 enum class Claim { kTaken, kWritten, kFailed };
@@ -172,7 +205,7 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
       break;
     case tmquivw::SystemProfileWay::kWriteRecordedAnew:
       writeProfile(profile, systemName);
-      WritePrivateProfileStringA("Communication", "ForceConfigPanel", "YES", profile);
+      writeKey("Communication", "ForceConfigPanel", "YES", profile);
       newProfile = true;
       if (!fileOpens(profile)) return false;
       break;
@@ -185,7 +218,7 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
       if (_access(name.c_str(), 0) != 0) break;
     }
     if (n > 999 || !CopyFileA(profile, name.c_str(), TRUE)) return false;
-    WritePrivateProfileStringA("TelnetT7K", "HostName", systemName, name.c_str());
+    writeKey("TelnetT7K", "HostName", systemName, name.c_str());
     std::strcpy(profile, name.c_str());
     newProfile = true;
   }
@@ -195,7 +228,7 @@ bool systemProfileArgument(const char* systemName, const char* emulatorDirectory
     tmqCallSystem(0, system, 0);
     int32_t securedPort = 0;
     if (newProfile && tmqQuerySystemFlag(system, &securedPort) == 0 && securedPort == 1)
-      WritePrivateProfileStringA("TelnetT7K", "HostPortNumber", "992", profile);
+      writeKey("TelnetT7K", "HostPortNumber", "992", profile);
     tmqReleaseSystem(system);
   }
   if (!ownTemplate) record.setProfile(systemName, profile);
@@ -383,6 +416,7 @@ uint32_t saveShortcut(const char* path, const ShortcutValues& values) {
                                                              {"OtherViewCmd", &values.otherViewCmd},
                                                              {"OtherViewMenu", &values.otherViewMenu},
                                                              {"T7KProfile", &values.emulatorProfile}};
+  const SaveTurn turn(path);
   for (const auto& [key, value] : keys)
     if (!WritePrivateProfileStringA("QRDALSYSTEM", key, value->c_str(), path)) return GetLastError();
   return 0;

@@ -77,24 +77,6 @@ foreach(package runtime ${TMQUIVW_RUNTIME_PACKAGE} development ${TMQUIVW_DEVELOP
 endforeach()
 file(WRITE ${TMQUIVW_PACKAGE_FILES}/triggers "activate-noawait ldconfig\n")
 
-# tmqview's man page, made by help2man from the built program's --help and --version, so that it
-# says what the program says (its --help needs no library).
-find_program(TMQ_HELP2MAN help2man)
-if(TMQ_HELP2MAN AND PROJECT_IS_TOP_LEVEL)
-  set(man_page ${TMQUIVW_PACKAGE_FILES}/tmqview.1)
-  add_custom_command(OUTPUT ${man_page}.gz
-    COMMAND ${TMQ_HELP2MAN} --no-info --no-discard-stderr --section=1
-            "--name=views and system shortcuts of the client suite from the command line"
-            --output=${man_page} $<TARGET_FILE:tmqview>
-    COMMAND gzip -9 -n -f ${man_page}
-    DEPENDS tmqview
-    COMMENT "tmqview's man page from its --help")
-  add_custom_target(tmqview_man_page ALL DEPENDS ${man_page}.gz)
-  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
-elseif(PROJECT_IS_TOP_LEVEL)
-  message(WARNING "help2man not found: tmqview gets no man page")
-endif()
-
 # The symbols file of the runtime package: what the .def and the ELF-only names export, each
 # since this major version, checked against the built library by dpkg-gensymbols (-c4: a symbol
 # added or lost stops the build).

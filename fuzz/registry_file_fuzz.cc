@@ -98,7 +98,17 @@ bool holdsTextAsBytes(const std::string& text) {
   return false;
 }
 
-bool startsWithSoftware(const std::string& path) { return strncasecmp(path.c_str(), "Software\\", 9) == 0; }
+// Whether `path` is `name` or lies under it, in any case.
+bool isUnder(const std::string& path, const std::string& name) {
+  return strncasecmp(path.c_str(), name.c_str(), name.size()) == 0 &&
+         (path.size() == name.size() || path[name.size()] == '\\');
+}
+
+bool holdsIgnoringCase(const std::string& text, const std::string& word) {
+  for (size_t at = 0; at + word.size() <= text.size(); ++at)
+    if (strncasecmp(text.c_str() + at, word.c_str(), word.size()) == 0) return true;
+  return false;
+}
 
 // The file the query reads, in memory and nameless, so that no run leaves one behind (libFuzzer
 // may end a run without the destructors).
@@ -150,13 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::RegistryRead read =
       platform::readRegistryValue(root, key.c_str(), valueName, platform::kRegistryRead, target, bufferSize);
 
-  // A machine's Software key is answered from its WOW6432Node copy where the file holds that
-  // copy, as an export from a 64-bit machine does; every other query, from the key as named.
-  const std::string wow6432NodeKey = startsWithSoftware(key) ? "Software\\WOW6432Node\\" + key.substr(9) : "";
-  const bool fromWow6432Node = root == RegistryRoot::LocalMachine && !wow6432NodeKey.empty() &&
-                               platform::findRegistryFileValue(file, root, wow6432NodeKey, valueName).keyFound;
-  const platform::RegistryFileLookup found =
-      platform::findRegistryFileValue(file, root, fromWow6432Node ? wow6432NodeKey : key, valueName);
+  // A file that names any key of the machine's WOW6432Node view comes from 64-bit Windows and is
+  // read through that view alone: a Software key from its WOW6432Node copy, and every other
+  // query, and any query of a file that names no such key, from the key as named.
+  const std::string view = "Software\\WOW6432Node";
+  const bool namesView = platform::findRegistryFileValue(file, RegistryRoot::LocalMachine, view, nullptr).keyNamed;
+  FUZZ_REQUIRE(!namesView || holdsIgnoringCase(text, "WOW6432Node"));
+  const bool fromView =
+      root == RegistryRoot::LocalMachine && namesView && isUnder(key, "Software") && !isUnder(key, view);
+  const std::string viewKey = fromView ? view + key.substr(std::strlen("Software")) : key;
+  const platform::RegistryFileLookup found = platform::findRegistryFileValue(file, root, viewKey, valueName);
   platform::RegistryRead expected;
   expected.keyOpened = found.keyFound || key.empty();
   expected.valueRead = expected.keyOpened && found.value.has_value();

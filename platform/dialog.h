@@ -7,11 +7,14 @@
 // order; patterns "*.exe;*.bat" become "*.exe *.bat", "*.*" becomes "*", and a "|" in a display
 // name becomes a blank. The initial directory is given when it is under kMaxPath characters. The
 // owner window is not used. With kDialogFileMustExist, an answer that names no existing file
-// (missing, or a folder) is no choice and the dialog is shown again. Cancel or close, an empty
-// answer, an answer of two lines, or a path that does not fit the buffer give false with the
-// buffer's first byte 0; without DISPLAY (or WAYLAND_DISPLAY), or without zenity on PATH, it
-// gives false at once, and nothing waits. The answer is taken when zenity exits: output that a
-// program it left behind still holds open is not waited for.
+// (missing, or a folder) is no choice: zenity's error box (--error, the name shown as plain
+// text) tells the person so, and then the dialog is shown again, three times in all, after
+// which the call counts as cancelled. Cancel or close, an empty answer, an answer of two lines
+// or holding a NUL, or a path that does not fit the buffer give false with the buffer's first
+// byte 0; without DISPLAY (or WAYLAND_DISPLAY), or without zenity on PATH, it gives false at
+// once, and nothing waits. The answer is taken when zenity exits: output that a program it left
+// behind still holds open is not waited for. Zenity is killed when its caller is: it never
+// outlives the process that waits for it.
 #pragma once
 
 #include <cstdint>

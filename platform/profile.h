@@ -4,6 +4,11 @@
 // On Windows: GetPrivateProfileStringA and WritePrivateProfileStringA. A file name without a
 // folder lies in the Windows folder; section and key names are matched without regard to case;
 // a read drops the blanks around a value and one pair of enclosing quotes, and cuts it to fit.
+// Each write (a single key, or a whole batch) first takes the file's save lock
+// (platform/win/profile_lock_win.h), so that processes saving into one file take turns: a lock
+// held by another save for longer than a few seconds fails the write with
+// kErrorSharingViolation, and a file whose full path does not fit kMaxPath is refused with
+// kErrorFilenameExceedsRange, nothing written either way.
 //
 // On POSIX, an INI engine of our own with the same observable behaviour for what the module does:
 // a file name without a folder lies in the working directory; names are matched without regard
@@ -81,8 +86,8 @@ struct ProfileWrite {
 };
 
 // Writes several keys of one section, in order, leaving the file as the single writes one after
-// another would. On Windows one private-profile write per key, stopping at the first failure
-// (the keys before it written); on POSIX all or nothing: one locked read and one write of the
+// another would. On Windows one private-profile write per key under one save lock, stopping at
+// the first failure (the keys before it written); on POSIX all or nothing: one locked read and one write of the
 // file, and on failure (the first key's refusal, or the write's) the file as it was (except in a
 // section too large to hold, written key by key). On failure gives false, and lastErrorCode()
 // tells why.

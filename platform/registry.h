@@ -9,9 +9,11 @@
 // gives them (a text with its terminator, a dword as four bytes, the size counted with the
 // terminator) and its type as the file gives it; a value too long for the buffer is a failure, a
 // key opened without the query right gives no value, and without a buffer the query gives the
-// size. A machine key under Software\ is read from Software\WOW6432Node\ where the file names that
-// key, else as named: a file that holds both comes from 64-bit Windows, where this 32-bit module
-// sees only the WOW6432Node key, so a value that the plain key alone holds is missing there too.
+// size. A file that names any key under HKLM\Software\WOW6432Node (one line that makes or deletes
+// such a key is enough) is an export from 64-bit Windows, where this 32-bit module sees only that
+// view: a machine key under Software\ is then read from Software\WOW6432Node\ alone, so a key or
+// value that only the plain key holds, or that the file deleted from the view, is missing. A
+// file that names no such key is read through the plain keys.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,13 +33,19 @@ class DialogPosix : public ::testing::Test {
     fs::create_directory(folder_ + "/bin");
     std::ofstream(folder_ + "/bin/zenity")
         << "#!/bin/sh\n"
+           "if [ \"$1\" = --error ]; then\n"
+           "  for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$TMQ_DIALOG_LOG.error\"; exit 0\n"
+           "fi\n"
            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$TMQ_DIALOG_LOG\"\n"
            "echo x >> \"$TMQ_DIALOG_LOG.shown\"\n"
+           // A caller that shows the dialog without end is stopped here, so that the test ends.
+           "if [ \"$(wc -l < \"$TMQ_DIALOG_LOG.shown\")\" -gt 20 ]; then exit 1; fi\n"
+           "if [ -n \"$TMQ_DIALOG_PID\" ]; then echo $$ > \"$TMQ_DIALOG_PID\"; exec sleep 30; fi\n"
            "if [ -n \"$TMQ_DIALOG_LEFTOVER\" ]; then sleep 30 & echo $! > \"$TMQ_DIALOG_LEFTOVER\"; fi\n"
            "if [ -n \"$TMQ_DIALOG_FIRST\" ] && [ ! -e \"$TMQ_DIALOG_LOG.first\" ]; then\n"
            "  : > \"$TMQ_DIALOG_LOG.first\"; printf '%s' \"$TMQ_DIALOG_FIRST\"; exit 0\n"
            "fi\n"
-           "printf '%s' \"$TMQ_DIALOG_ANSWER\"\n"
+           "printf '%b' \"$TMQ_DIALOG_ANSWER\"\n"
            "exit \"$TMQ_DIALOG_STATUS\"\n";
     fs::permissions(folder_ + "/bin/zenity", fs::perms::owner_all);
     std::ofstream(tool()) << "a program";
@@ -77,6 +84,7 @@ class DialogPosix : public ::testing::Test {
   const testsupport::ScopedEnvironment log_{"TMQ_DIALOG_LOG", log()};
   const testsupport::ScopedEnvironment first_{"TMQ_DIALOG_FIRST", nullptr};
   const testsupport::ScopedEnvironment leftover_{"TMQ_DIALOG_LEFTOVER", nullptr};
+  const testsupport::ScopedEnvironment dialogPid_{"TMQ_DIALOG_PID", nullptr};
   char file_[300];
 };
 
@@ -118,9 +126,13 @@ TEST_F(DialogPosix, NoChoiceGivesFalseAndTheEmptyBuffer) {
     uint32_t fileSize;
   };
   const Case cases[] = {
-      {"cancelled or closed", "", 1, 300},         {"an answer with a failure", "/x/y", 1, 300},
-      {"an empty answer", "\n", 0, 300},           {"a path that does not fit", std::string(260, 'p'), 0, 260},
+      {"cancelled or closed", "", 1, 300},
+      {"an answer with a failure", "/x/y", 1, 300},
+      {"an empty answer", "\n", 0, 300},
+      {"a path that does not fit", std::string(260, 'p'), 0, 260},
       {"a path of two lines", "/a\n/b\n", 0, 300},
+      {"a NUL in the answer", tool() + "\\0/etc/passwd", 0, 300},
+      {"a NUL at its end", tool() + "\\0", 0, 300},
   };
   for (const Case& c : cases) {
     answer(c.printed, c.status);
@@ -135,25 +147,50 @@ TEST_F(DialogPosix, NoChoiceGivesFalseAndTheEmptyBuffer) {
   EXPECT_EQ(std::strlen(file_), 259u);
 }
 
-// Only an existing file is a choice: for a name that names none, or a folder, the dialog comes
-// back until the person chooses a file or cancels.
-TEST_F(DialogPosix, ANameThatIsNoExistingFileShowsTheDialogAgain) {
+// Only an existing file is a choice: for a name that names none, or a folder, the person is told
+// why and the dialog comes back until they choose a file or cancel, three times at most.
+TEST_F(DialogPosix, ANameThatIsNoExistingFileIsExplainedAndShowsTheDialogAgain) {
+  const auto startOver = [this] {
+    for (const char* end : {".first", ".shown", ".error"}) fs::remove(log() + end);
+  };
   for (const std::string& first : {folder_ + "/missing.exe", folder_ + "/bin"}) {
-    fs::remove(log() + ".first");
-    fs::remove(log() + ".shown");
+    startOver();
     setenv("TMQ_DIALOG_FIRST", first.c_str(), 1);
     answer(tool(), 0);
     EXPECT_TRUE(platform::showOpenDialog(request())) << first;
     EXPECT_EQ(file_, tool()) << first;
     EXPECT_EQ(timesShown(), 2u) << first;
+    const std::vector<std::string> error = testsupport::readLines(log() + ".error");
+    ASSERT_GE(error.size(), 4u) << first << ": no error box";
+    EXPECT_EQ(std::vector<std::string>(error.begin(), error.begin() + 4),
+              (std::vector<std::string>{"--error", "--no-markup", "--title=Pick a program", "--text=" + first}))
+        << first;
 
-    fs::remove(log() + ".first");
-    fs::remove(log() + ".shown");
+    startOver();
     answer("", 1);
     EXPECT_FALSE(platform::showOpenDialog(request())) << first << ", then cancelled";
     EXPECT_EQ(file_[0], '\0') << first;
     EXPECT_EQ(timesShown(), 2u) << first;
   }
+
+  // A name of no file, again and again: the person sees why each time, and then it is over.
+  startOver();
+  unsetenv("TMQ_DIALOG_FIRST");
+  answer(folder_ + "/<b>missing</b>", 0);
+  EXPECT_FALSE(platform::showOpenDialog(request()));
+  EXPECT_EQ(file_[0], '\0');
+  EXPECT_EQ(timesShown(), 3u);
+  const std::vector<std::string> errors = testsupport::readLines(log() + ".error");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "--text=" + folder_ + "/<b>missing</b>"), 3);
+
+  // Without the existing-file flag any name is the choice, at once.
+  startOver();
+  platform::OpenDialogRequest anyName = request();
+  anyName.flags = platform::kDialogHideReadOnly;
+  EXPECT_TRUE(platform::showOpenDialog(anyName));
+  EXPECT_EQ(file_, folder_ + "/<b>missing</b>");
+  EXPECT_EQ(timesShown(), 1u);
+  EXPECT_FALSE(fs::exists(log() + ".error"));
 }
 
 // Whether process `pid` runs (is there and has not ended as a zombie).
@@ -178,6 +215,31 @@ TEST_F(DialogPosix, TheAnswerIsTakenWhenTheDialogExitsNotWhenItsOutputCloses) {
     EXPECT_TRUE(isRunning(leftover)) << "the call returned only when the program left behind ended";
     kill(leftover, SIGKILL);
   }
+}
+
+// A dialog whose caller is killed goes with it, rather than staying on the screen for no one.
+TEST_F(DialogPosix, TheDialogEndsWithItsCaller) {
+  const std::string dialogPid = folder_ + "/dialog.pid";
+  setenv("TMQ_DIALOG_PID", dialogPid.c_str(), 1);
+  const pid_t caller = fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) _exit(platform::showOpenDialog(request()) ? 0 : 1);
+  std::vector<std::string> pid;
+  for (int wait = 0; wait < 1000 && pid.empty(); ++wait) {
+    usleep(10 * 1000);
+    pid = testsupport::readLines(dialogPid);
+  }
+  kill(caller, SIGKILL);
+  ASSERT_EQ(waitpid(caller, nullptr, 0), caller);
+  ASSERT_EQ(pid.size(), 1u) << "the dialog did not start";
+  const pid_t dialog = static_cast<pid_t>(std::stol(pid[0]));
+  bool running = true;
+  for (int wait = 0; wait < 1000 && running; ++wait) {
+    running = isRunning(dialog);
+    if (running) usleep(10 * 1000);
+  }
+  EXPECT_FALSE(running) << "the dialog outlived its killed caller";
+  if (running) kill(dialog, SIGKILL);
 }
 
 TEST_F(DialogPosix, WithoutADisplayOrZenityNothingIsShownOrWaitedFor) {

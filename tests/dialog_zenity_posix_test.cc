@@ -1,10 +1,11 @@
 // browseForProgram's real zenity dialog under the display that ./x test starts (Xvfb), driven
 // with xdotool as a person would: the title, the programs filter in force, a screenshot, a file
-// typed and picked, and a cancel.
+// typed and picked, a name of no file explained and the dialog shown again, and a cancel.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,23 @@ std::vector<std::string> commandLineOf(const std::string& pid) {
     at = end == std::string::npos ? bytes.size() : end + 1;
   }
   return arguments;
+}
+
+// The id of a window named `title` whose zenity was started with `argument` (the file selection
+// and its error box share the title), once it is there (at most 20 seconds).
+std::string waitForWindowOf(const std::string& title, const std::string& argument) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const std::string found = output("xdotool search --name '^" + title + "$' 2>/dev/null");
+    for (size_t at = 0; at < found.size();) {
+      const size_t end = std::min(found.find('\n', at), found.size());
+      const std::string window = found.substr(at, end - at);
+      const std::vector<std::string> arguments = commandLineOf(output("xdotool getwindowpid " + window));
+      if (std::find(arguments.begin(), arguments.end(), argument) != arguments.end()) return window;
+      at = end + 1;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::string();
 }
 
 // Keys go to the focused window: GTK ignores xdotool's --window. A name in the dialog's folder,
@@ -134,6 +152,27 @@ TEST_F(ZenityDialog, ShowsTheTitleAndTheProgramsFilterInForceAndGivesThePickedFi
   const Choice picked = choice.get();
   EXPECT_EQ(picked.result, 0);
   EXPECT_EQ(picked.file, program_);
+}
+
+// A typed name of no file closes zenity's dialog; the person is told why in its error box, and
+// the dialog comes back.
+TEST_F(ZenityDialog, ANameOfNoFileIsExplainedAndTheDialogComesBack) {
+  const std::string title = "Pick again";
+  std::future<Choice> choice = browse(title, folder_.path());
+  const ClosesTheDialog closer(choice);
+  ASSERT_FALSE(waitForWindowOf(title, "--file-selection").empty());
+  typeLocation("missing.exe");
+  const std::string errorBox = waitForWindowOf(title, "--error");
+  ASSERT_FALSE(errorBox.empty()) << "no error box for the missing name";
+  EXPECT_EQ(system(("import -window root '" + std::string(TMQ_ARTIFACTS_DIR) + "/zenity_not_found.png'").c_str()), 0);
+  ASSERT_EQ(system("xdotool key Return"), 0);
+  ASSERT_FALSE(waitForWindowOf(title, "--file-selection").empty()) << "the dialog did not come back";
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(system("xdotool key Escape"), 0);
+  ASSERT_EQ(choice.wait_for(20s), std::future_status::ready) << "Escape did not close the dialog";
+  const Choice cancelled = choice.get();
+  EXPECT_EQ(cancelled.result, 1);
+  EXPECT_EQ(cancelled.file, "");
 }
 
 TEST_F(ZenityDialog, EscapeCancelsWithAnEmptyBuffer) {

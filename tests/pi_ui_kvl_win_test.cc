@@ -1,15 +1,19 @@
 // What only Windows shows of PiUiKVL: the record's layout against the PE export table, a file
 // held open without sharing, the Windows folder where the private-profile operations look for a
 // bare file name, the error of a failed save left as the thread's last error, which the
-// caller shares with the module on Windows alone, and a save whose third key write fails (the
-// POSIX engine writes the six keys in one step, so there a save fails whole or not at all).
+// caller shares with the module on Windows alone, a save whose third key write fails (the
+// POSIX engine writes the six keys in one step, so there a save fails whole or not at all), and
+// the named lock that saves of one file take across processes.
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include "platform/win/profile_lock_win.h"
 #include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"
 #include "tmquivw/tmquivw.h"
@@ -181,6 +185,72 @@ TEST_F(ShortcutFileWin, ASaveWhoseThirdWriteFailsKeepsTheFirstTwoKeysAndGivesIts
   EXPECT_EQ(profileWrites, 3);
   EXPECT_EQ(testsupport::readTextFile(path),
             crlfLines({"[QRDALSYSTEM]", "QRDALENV=v-QRDALENV", "SystemName=v-SystemName"}));
+}
+
+// Every spelling of one file's path takes the one lock, as the private-profile operations open
+// one file for them: letter case, slashes, a relative path, a bare name in the Windows folder.
+TEST_F(ShortcutFileWin, SavesOfOneFileTakeOneLockWhateverThePathsSpelling) {
+  char windows[MAX_PATH] = {};
+  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+  char current[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, current), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(temp_.path().c_str()));
+  const auto name = [](const std::string& path) { return platform::profileSaveLockName(path.c_str()); };
+  const struct {
+    const char* what;
+    std::string path, samePath;
+  } cases[] = {
+      {"letter case", temp_.file("a.KVL"), temp_.file("A.kvl")},
+      {"slashes", temp_.file("a.KVL"), temp_.path() + "/a.KVL"},
+      {"a relative path", temp_.file("a.KVL"), ".\\a.KVL"},
+      {"a path through its parent", temp_.file("a.KVL"), temp_.path() + "\\x\\..\\a.KVL"},
+      {"a bare name", std::string(windows) + "\\a.KVL", "a.KVL"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(name(c.path), name(c.samePath)) << c.what;
+    ASSERT_TRUE(name(c.path).has_value()) << c.what;
+    EXPECT_EQ(name(c.path)->find('\\'), std::string::npos) << *name(c.path);
+  }
+  EXPECT_NE(name("a.KVL"), name(temp_.file("a.KVL"))) << "a bare name is not in the current directory";
+  EXPECT_NE(name(temp_.file("a.KVL")), name(temp_.file("b.KVL")));
+  EXPECT_FALSE(name(std::string(300, 'n')).has_value()) << "a path too long for the platform";
+  // A short relative name whose full path is 259 characters, and one of 260.
+  const size_t longest = MAX_PATH - 2 - temp_.path().size();
+  EXPECT_TRUE(name(".\\" + std::string(longest, 'n')).has_value()) << "a full path that just fits";
+  EXPECT_FALSE(name(".\\" + std::string(longest + 1, 'n')).has_value()) << "a full path one character too long";
+  SetCurrentDirectoryA(current);
+}
+
+// A save waits for another process's save of the same file, for a bounded time: then it fails
+// with a sharing violation, the file untouched; once the other save is over it goes on.
+TEST_F(ShortcutFileWin, ASaveWhileTheFileIsLockedWaitsABoundedTimeThenGivesASharingViolation) {
+  const std::string path = temp_.file("locked.KVL");
+  const std::string before = crlfLines({"[QRDALSYSTEM]", "SystemName=OLD"});
+  writeTextFile(path, before);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(release, nullptr);
+  ASSERT_NE(held, nullptr);
+  // The lock is a mutex, owned by a thread: one other than the saver's holds it.
+  std::thread holder([&] {
+    const platform::ProfileSaveLock lock(path.c_str());
+    SetEvent(held);
+    WaitForSingleObject(release, INFINITE);
+  });
+  ASSERT_EQ(WaitForSingleObject(held, 10000), WAIT_OBJECT_0);
+  PiUiKVL record = filledRecord(path);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(record.save(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(platform::kProfileSaveWaitMilliseconds - 100))
+      << "it gave up without waiting";
+  EXPECT_EQ(testsupport::readTextFile(path), before);
+  SetEvent(release);
+  holder.join();
+  EXPECT_EQ(record.save(), 0u);
+  EXPECT_EQ(testsupport::profileValue(path, "QRDALSYSTEM", "SystemName"), "v-SystemName");
+  CloseHandle(release);
+  CloseHandle(held);
 }
 
 }  // namespace

@@ -339,37 +339,53 @@ TEST_F(RegistryPosix, TheLargestFileReadsWithinTwiceItsSize) {
 }
 
 // 64-bit Windows shows a 32-bit program the WOW6432Node keys in place of the plain ones under
-// HKLM\Software, which stay out of its sight: a value that only the plain key holds is missing.
-TEST_F(RegistryPosix, AnExportFromA64BitMachine) {
-  setenv("TMQ_REGISTRY_FILE",
-         install("single",
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\Lumaret]\r\n@=\"32-bit view\"\r\n"
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Both]\r\n@=\"64-bit view\"\r\n\"Only64\"=\"64-bit only\"\r\n"
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\wow6432node\\Both]\r\n@=\"32-bit view\"\r\n"
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Plain]\r\n@=\"plain\"\r\n"
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Parent\\Key]\r\n@=\"64-bit view\"\r\n"
-                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Parent\\Key\\Sub]\r\n@=\"sub\"\r\n"
-                 "[HKEY_CURRENT_USER\\Software\\WOW6432Node\\User]\r\n@=\"user\"\r\n")
-             .c_str(),
-         1);
+// HKLM\Software, which stay out of its sight: a file that names any WOW6432Node key is read
+// through that view alone, one that names none through the plain keys.
+TEST_F(RegistryPosix, AnExportFromA64BitMachineIsReadThroughItsWow6432NodeView) {
+  const std::string plain = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zyntor\\X]\r\n@=\"64-bit view\"\r\n\"Only64\"=\"64\"\r\n";
+  const std::string view = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\X]\r\n@=\"32-bit view\"\r\n";
+  const std::string versionOnly = "[HKEY_LOCAL_MACHINE\\Software\\wow6432node\\Zyntor\\Version]\r\n@=\"57\"\r\n";
+  const std::string deleted = "[-HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Zyntor\\X]\r\n";
+  const std::string in32 = std::string("32-bit view\0", 12), in64 = std::string("64-bit view\0", 12);
   const struct {
     const char* what;
+    std::string file;
     RegistryRoot root;
     const char* key;
     const char* name;
     std::string expected;
   } cases[] = {
-      {"the WOW6432Node key alone", RegistryRoot::LocalMachine, "Software\\Zyntor\\Lumaret", nullptr,
-       std::string("32-bit view\0", 12)},
-      {"both: the WOW6432Node key wins", RegistryRoot::LocalMachine, "Software\\Both", nullptr,
-       std::string("32-bit view\0", 12)},
-      {"both: a value of the plain key alone", RegistryRoot::LocalMachine, "Software\\Both", "Only64", "value missing"},
-      {"the plain key alone", RegistryRoot::LocalMachine, "software\\plain", nullptr, std::string("plain\0", 6)},
-      {"a WOW6432Node key there through its subkey", RegistryRoot::LocalMachine, "Software\\Parent\\Key", nullptr,
-       "value missing"},
-      {"only the machine's keys move", RegistryRoot::CurrentUser, "Software\\User", nullptr, "key missing"},
+      {"no WOW6432Node key: the plain key", plain, RegistryRoot::LocalMachine, "Software\\Zyntor\\X", nullptr, in64},
+      {"both: the view", plain + view, RegistryRoot::LocalMachine, "Software\\Zyntor\\X", nullptr, in32},
+      {"both: a value of the plain key alone", plain + view, RegistryRoot::LocalMachine, "Software\\Zyntor\\X",
+       "Only64", "value missing"},
+      {"another WOW6432Node key hides the plain one", plain + versionOnly, RegistryRoot::LocalMachine,
+       "software\\zyntor\\x", nullptr, "key missing"},
+      {"and the view's own key is read", plain + versionOnly, RegistryRoot::LocalMachine, "Software\\Zyntor\\Version",
+       nullptr, std::string("57\0", 3)},
+      {"a key deleted from the view does not show the plain one", plain + view + deleted, RegistryRoot::LocalMachine,
+       "Software\\Zyntor\\X", nullptr, "key missing"},
+      {"a deletion alone names the view", plain + deleted, RegistryRoot::LocalMachine, "Software\\Zyntor\\X", nullptr,
+       "key missing"},
+      {"the view's key there through its subkey",
+       plain + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Zyntor\\X\\Sub]\r\n", RegistryRoot::LocalMachine,
+       "Software\\Zyntor\\X", nullptr, "value missing"},
+      {"a key named in the view is read as named", plain + view, RegistryRoot::LocalMachine,
+       "Software\\WOW6432Node\\Zyntor\\X", nullptr, in32},
+      {"keys outside Software are read as named", "[HKEY_LOCAL_MACHINE\\System\\X]\r\n@=\"s\"\r\n" + view,
+       RegistryRoot::LocalMachine, "System\\X", nullptr, std::string("s\0", 2)},
+      {"a name that only begins with Software", "[HKEY_LOCAL_MACHINE\\SoftwareX\\Y]\r\n@=\"s\"\r\n" + view,
+       RegistryRoot::LocalMachine, "SoftwareX\\Y", nullptr, std::string("s\0", 2)},
+      {"only the machine's keys move", "[HKEY_CURRENT_USER\\Software\\WOW6432Node\\User]\r\n@=\"u\"\r\n",
+       RegistryRoot::CurrentUser, "Software\\User", nullptr, "key missing"},
+      {"a user's WOW6432Node key does not move the machine's",
+       plain + "[HKEY_CURRENT_USER\\Software\\WOW6432Node\\U]\r\n", RegistryRoot::LocalMachine, "Software\\Zyntor\\X",
+       nullptr, in64},
   };
-  for (const auto& c : cases) EXPECT_EQ(read(c.root, c.key, c.name), c.expected) << c.what;
+  for (const auto& c : cases) {
+    setenv("TMQ_REGISTRY_FILE", install("single", c.file).c_str(), 1);
+    EXPECT_EQ(read(c.root, c.key, c.name), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,8 +51,9 @@ void closeRange(int first, int last, long maxDescriptor) {
 
 // In the process that becomes the program: its environment as startChildProgram promises it,
 // then the exec. `errorPipe` is close-on-exec, so a successful exec closes it without a word.
+// `caller` is the caller's process id when the program is to end with it, else 0.
 [[noreturn]] void becomeProgram(const char* file, char* const* arguments, const char* directory, int output,
-                                int errorPipe, long maxDescriptor) {
+                                int errorPipe, long maxDescriptor, pid_t caller) {
   setsid();
   sigset_t none;
   sigemptyset(&none);
@@ -59,6 +61,8 @@ void closeRange(int first, int last, long maxDescriptor) {
   struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &byDefault, nullptr);
+  // The signal outlives the exec; a caller gone before it was set is seen in the parent's id.
+  if (caller != 0 && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != caller)) failChild(errorPipe, ESRCH);
 
   if (directory != nullptr && chdir(directory) != 0) failChild(errorPipe, errno);
   const int nullDevice = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -137,15 +141,16 @@ int startChildProgram(const ChildProgram& program, pid_t* child) {
     return error;
   }
 
+  const pid_t caller = getpid();
   const pid_t first = fork();
   if (first == 0) {
     if (child != nullptr)
-      becomeProgram(program.file.c_str(), arguments.data(), directory, output, errorPipe[1], maxDescriptor);
+      becomeProgram(program.file.c_str(), arguments.data(), directory, output, errorPipe[1], maxDescriptor, caller);
     // The intermediate process: it starts the program and ends at once, so that the program's
     // parent is the system's reaper, never the caller.
     const pid_t second = fork();
     if (second == 0)
-      becomeProgram(program.file.c_str(), arguments.data(), directory, output, errorPipe[1], maxDescriptor);
+      becomeProgram(program.file.c_str(), arguments.data(), directory, output, errorPipe[1], maxDescriptor, 0);
     if (second < 0) failChild(errorPipe[1], errno);
     _exit(0);
   }

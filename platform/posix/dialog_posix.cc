@@ -23,6 +23,8 @@ namespace {
 constexpr char kDialogProgram[] = "zenity";
 // A chosen path is one line; far more than any path is not read.
 constexpr size_t kMaxAnswer = size_t{4} * kMaxPath;
+// How often the dialog is shown for one call when the person keeps typing names of no file.
+constexpr uint32_t kMaxDialogShows = 3;
 
 struct Filter {
   std::string name;
@@ -183,6 +185,15 @@ bool isExistingFile(const std::string& path) {
   return path.size() < kMaxPath && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// Tells the person why the name typed is no choice, as the platform's own dialog does, and waits
+// until they close the message. The name is shown as text, never read as markup.
+void showNotFound(const std::string& program, const OpenDialogRequest& request, const std::string& name) {
+  std::vector<std::string> arguments = {kDialogProgram, "--error", "--no-markup"};
+  if (request.title != nullptr) arguments.push_back(std::string("--title=") + request.title);
+  arguments.push_back("--text=" + name + "\nFile not found.\nCheck the file name and try again.");
+  runDialog(program, arguments);
+}
+
 }  // namespace
 
 bool showOpenDialog(const OpenDialogRequest& request) {
@@ -192,14 +203,23 @@ bool showOpenDialog(const OpenDialogRequest& request) {
   const std::optional<std::string> program = findOnSearchPath(kDialogProgram);
   if (!program) return false;
   const std::vector<std::string> arguments = dialogArguments(request);
+  // A NUL would cut the path that the caller reads from what the person chose.
   const auto fitsAsAnswer = [&request](const std::string& path) {
-    return !path.empty() && path.find('\n') == std::string::npos && path.size() + 1 <= request.fileSize;
+    return !path.empty() && path.find_first_of(std::string("\n\0", 2)) == std::string::npos &&
+           path.size() + 1 <= request.fileSize;
+  };
+  // The dialog closes with any name typed into it; one that names no existing file is not a
+  // choice, so the person is told why and the dialog is shown again, as the platform's own keeps
+  // itself open then; after a few such names it counts as cancelled.
+  const auto namesNoFile = [&](const std::optional<std::string>& answer) {
+    return answer && fitsAsAnswer(*answer) && (request.flags & kDialogFileMustExist) != 0 && !isExistingFile(*answer);
   };
   std::optional<std::string> chosen = runDialog(*program, arguments);
-  // The dialog closes with any name typed into it; one that names no existing file is not a
-  // choice, so the dialog is shown again, as the platform's own keeps itself open then.
-  while (chosen && fitsAsAnswer(*chosen) && (request.flags & kDialogFileMustExist) != 0 && !isExistingFile(*chosen))
+  for (uint32_t shown = 1; namesNoFile(chosen); ++shown) {
+    showNotFound(*program, request, *chosen);
+    if (shown == kMaxDialogShows) return false;
     chosen = runDialog(*program, arguments);
+  }
   if (!chosen || !fitsAsAnswer(*chosen)) return false;
   std::memcpy(request.file, chosen->c_str(), chosen->size() + 1);
   return true;

@@ -59,7 +59,8 @@ struct ChildProgram {
 // Gives 0 when the program runs (its exec succeeded), else the errno value that stopped it.
 // Detached (`child` null): started through an intermediate process that is reaped before this
 // returns, so that the program is never waited for and leaves no zombie. Attached: *child gets
-// the program's process id, for the caller to wait for.
+// the program's process id, for the caller to wait for, and the program is killed when the
+// thread that started it ends (the caller killed), so that it never outlives its caller.
 int startChildProgram(const ChildProgram& program, pid_t* child);
 
 }  // namespace platform

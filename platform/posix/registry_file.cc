@@ -189,6 +189,7 @@ class Lookup {
     if (!root || *root != root_) return false;
     const std::vector<std::string_view> names =
         keyNames(separator == std::string_view::npos ? std::string_view() : path.substr(separator + 1));
+    if (startsWith(names, target_)) result.keyNamed = true;
     if (deletion) {
       if (startsWith(target_, names) && !names.empty()) {
         result.keyFound = false;

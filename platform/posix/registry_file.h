@@ -32,6 +32,9 @@ struct RegistryFileValue {
 
 struct RegistryFileLookup {
   bool keyFound = false;
+  // A key line, one that makes a key or one that deletes it, names the key or one of its
+  // subkeys: the file speaks of that part of the tree, whatever is left of it at the end.
+  bool keyNamed = false;
   std::optional<RegistryFileValue> value;  // nothing when missing, deleted or malformed
 };
 

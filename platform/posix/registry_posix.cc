@@ -58,22 +58,23 @@ std::optional<std::string> registryFileBytes(RegistryRoot root) {
   return root == RegistryRoot::CurrentUser ? userFileBytes() : machineFileBytes();
 }
 
-bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
-  return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+// Whether `path` is `name` or lies under it, as the registry compares names.
+bool isUnder(const std::string& path, const char* name) {
+  const size_t length = std::strlen(name);
+  return strncasecmp(path.c_str(), name, length) == 0 && (path.size() == length || path[length] == '\\');
 }
 
-RegistryFileLookup lookUp(std::string_view bytes, RegistryRoot root, const std::string& keyPath,
-                          const char* valueName) {
-  // A 32-bit program on 64-bit Windows reads HKLM\Software from Software\WOW6432Node, so an
-  // export from such a machine holds its keys there, and the plain key is the 64-bit view, which
-  // such a program never sees.
-  constexpr const char* kSoftware = "Software\\";
-  if (root == RegistryRoot::LocalMachine && startsWithIgnoringCase(keyPath, kSoftware)) {
-    RegistryFileLookup found = findRegistryFileValue(
-        bytes, root, "Software\\WOW6432Node\\" + keyPath.substr(std::strlen(kSoftware)), valueName);
-    if (found.keyFound) return found;
-  }
-  return findRegistryFileValue(bytes, root, keyPath, valueName);
+// The key that a 32-bit program reads for `keyPath`. On 64-bit Windows it reads HKLM\Software
+// from HKLM\Software\WOW6432Node and never sees the plain keys, the 64-bit view; an export from
+// such a machine names WOW6432Node keys, one from 32-bit Windows names none. So a file that names
+// any, made or deleted, is read through that view alone, and one key deleted there does not show
+// its 64-bit namesake.
+std::string keyInView(std::string_view bytes, RegistryRoot root, const std::string& keyPath) {
+  constexpr const char* kSoftware = "Software";
+  constexpr const char* kView = "Software\\WOW6432Node";
+  if (root != RegistryRoot::LocalMachine || !isUnder(keyPath, kSoftware) || isUnder(keyPath, kView)) return keyPath;
+  if (!findRegistryFileValue(bytes, root, kView, nullptr).keyNamed) return keyPath;
+  return kView + keyPath.substr(std::strlen(kSoftware));
 }
 
 }  // namespace
@@ -83,7 +84,8 @@ RegistryRead readRegistryValue(RegistryRoot root, const char* keyPath, const cha
   RegistryRead result;
   const std::string path = keyPath == nullptr ? "" : keyPath;
   const std::optional<std::string> bytes = registryFileBytes(root);
-  const RegistryFileLookup found = lookUp(bytes ? std::string_view(*bytes) : std::string_view(), root, path, valueName);
+  const std::string_view fileBytes = bytes ? std::string_view(*bytes) : std::string_view();
+  const RegistryFileLookup found = findRegistryFileValue(fileBytes, root, keyInView(fileBytes, root, path), valueName);
   if (!found.keyFound && !path.empty()) return result;
   result.keyOpened = true;
   // A key opened without the right to query gives no value, as on Windows (access denied).

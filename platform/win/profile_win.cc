@@ -3,6 +3,7 @@
 #include "platform/win/windows_support.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/win/profile_lock_win.h"
 
 namespace platform {
 
@@ -12,7 +13,8 @@ uint32_t readProfileString(const char* section, const char* key, const char* fal
 }
 
 bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
-  return WritePrivateProfileStringA(section, key, value, file) != FALSE;
+  const ProfileWrite write = {key, value};
+  return writeProfileStrings(section, &write, 1, file);
 }
 
 uint32_t readProfileStrings(const char* section, ProfileRead* reads, size_t count, const char* file) {
@@ -23,8 +25,13 @@ uint32_t readProfileStrings(const char* section, ProfileRead* reads, size_t coun
 }
 
 bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file) {
+  const ProfileSaveLock lock(file);
+  if (lock.error() != 0) {
+    SetLastError(lock.error());
+    return false;
+  }
   for (size_t i = 0; i < count; ++i)
-    if (!writeProfileString(section, writes[i].key, writes[i].value, file)) return false;
+    if (WritePrivateProfileStringA(section, writes[i].key, writes[i].value, file) == FALSE) return false;
   return true;
 }
 

@@ -51,7 +51,15 @@ struct RegistryKeyTraits {
   static void close(Handle handle) { RegCloseKey(handle); }
 };
 
+// A kernel object that its creation gives as null on failure (a mutex, an event, a job).
+struct KernelObjectTraits {
+  using Handle = HANDLE;
+  static Handle invalid() { return nullptr; }
+  static void close(Handle handle) { CloseHandle(handle); }
+};
+
 using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
+using ScopedKernelObject = ScopedHandle<KernelObjectTraits>;
 using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
 
 }  // namespace platform

@@ -45,7 +45,10 @@ $standins/libtmqcore.so
 $standins/lumsess
 $standins/tmqprobe
 $standins/tmqunnav
-share/man/man1/tmqview.1.gz"
+share/applications/tmqview.desktop
+share/bash-completion/completions/tmqview
+share/man/man1/tmqview.1.gz
+share/mime/packages/tmqview.xml"
 # What only each .deb adds: Debian's copyright file and changelog.
 debian_files() { printf 'share/doc/%s/changelog.Debian.gz\nshare/doc/%s/copyright\n' "$1" "$1"; }
 
@@ -134,6 +137,7 @@ run_consumers() {
   cmake --build "$work/consumer" >"$work/consumer-build.log" 2>&1 ||
     fail "the consumers do not build: $(cat "$work/consumer-build.log")"
   run_round "$work/consumer/every_export_allocator" "$prefix" "$work/allocator.log"
+  run_round "$work/consumer/plain_exports" "$prefix" "$work/plain_exports.log"
   configure_project sanitized "$source/tests/package/consumer" "$prefix" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake --build "$work/sanitized" --target every_export >"$work/sanitized-build.log" 2>&1 ||
@@ -181,7 +185,9 @@ $tools_files"
       fail "libtmquivw.so.$major does not link to libtmquivw.so.$version"
     # tmqview finds the module in lib/ by its run path; the suite's libraries come from the path.
     tmqview_version=$(LD_LIBRARY_PATH="$work/prefix/$standins" "$work/prefix/bin/tmqview" --version 2>&1) || true
-    [ "$tmqview_version" = "tmqview $version" ] || fail "the installed tmqview says $tmqview_version"
+    [ "$tmqview_version" = "tmqview $version
+libtmquivw.so.$major $version ($(realpath "$work/prefix/lib/libtmquivw.so.$version"))" ] ||
+      fail "the installed tmqview says $tmqview_version"
     build_example "$work/prefix"
     readelf -d "$work/caller/caller" | has "NEEDED.*\[libtmquivw.so.$major\]" ||
       fail "the example does not need libtmquivw.so.$major by its SONAME"
@@ -279,7 +285,7 @@ $(debian_files tmqview)"
     man -l "$work/root/usr/share/man/man1/tmqview.1.gz" 2>/dev/null | has 'tmqview' || fail "man -l shows no tmqview page"
     zcat "$work/root/usr/share/man/man1/tmqview.1.gz" | has '^\.SH DESCRIPTION\|^\.SH SYNOPSIS' ||
       fail "the man page has no section from --help"
-    [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1)" = "tmqview $version" ] ||
+    [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1 | sed -n 1p)" = "tmqview $version" ] ||
       fail "the packaged tmqview does not run with the packaged stand-ins"
     # lintian exits 1 for findings of its own; anything above is a run that did not happen.
     status=0
