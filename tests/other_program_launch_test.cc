@@ -203,6 +203,51 @@ TEST_F(OtherProgramLaunch, ANameThatLooksLikeAnOptionMayNotBeginAnArgument) {
   }
 }
 
+// The caller's double quotes keep a name with blanks one argument: put in there, it reaches the
+// program whole. Outside a quoted part it would split, and a final backslash would escape the
+// closing quote behind it: refused.
+TEST_F(OtherProgramLaunch, ANameWithBlanksIsPutInWhereTheCallersQuotesKeepItOneArgument) {
+  const struct {
+    const char* commandLine;
+    const char* parameters;
+    std::vector<std::string> arguments;  // as the program received them, behind its own name
+  } started[] = {
+      {"tmqprobe.exe \"%[Ss]\"", "\"MY SYS\"", {"MY SYS"}},
+      {"tmqprobe.exe /s=\"%[Ss]\" -x", "/s=\"MY SYS\" -x", {"/s=MY SYS", "-x"}},
+      {"tmqprobe.exe \"a %[Ss] b\" %[Ss]", "\"a MY SYS b\" %[Ss]", {"a MY SYS b", "%[Ss]"}},
+      {"tmqprobe.exe -x \"%[Ss]", "-x \"MY SYS", {"-x", "MY SYS"}},
+  };
+  size_t launched = 0;
+  for (const auto& c : started) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(startOther(c.commandLine, "MY SYS", 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_EQ(trace[1], c.parameters);
+    EXPECT_GT(std::stoul(trace[4]), 32u);
+    const auto launches = waitForLaunches(++launched);
+    ASSERT_EQ(launches.size(), launched);
+    ASSERT_GE(launches.back().size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(launches.back().begin() + 4, launches.back().end()), c.arguments);
+  }
+
+  const struct {
+    const char* commandLine;
+    const char* name;
+  } refused[] = {
+      {"tmqprobe.exe %[Ss]", "MY SYS"},          {"tmqprobe.exe \"x\" %[Ss]", "MY SYS"},
+      {"tmqprobe.exe \"\"%[Ss]", "MY SYS"},      {"tmqprobe.exe \\\"%[Ss]\\\"", "MY SYS"},
+      {"tmqprobe.exe \"%[Ss]\" -x", "MY SYS\\"}, {"tmqprobe.exe \"%[Ss]\" -x", "SYS\\"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.commandLine) + " with " + c.name);
+    EXPECT_EQ(startOther(c.commandLine, c.name, 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_NE(trace[1].find("%[Ss]"), std::string::npos) << "parameters as before the replacement";
+    EXPECT_EQ(trace[4], "5") << "traced as refused";
+  }
+  expectOnlyLaunchesBeforeSentinel(launched);
+}
+
 TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRefused) {
   // A real program at exactly 259 characters is started; one character more is refused, and so
   // are lengths at which the shell overruns its own buffers.
