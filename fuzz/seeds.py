@@ -172,6 +172,7 @@ def shortcut_name_seeds():
         seed = Seed()
         seed.flag(b"/" not in desktop)  # the separator: a backslash
         seed.flag(False)  # a name is given
+        seed.flag(True)  # device names are reserved, as on Windows
         seed.text(desktop)
         seed.rest(name)
         save("shortcut_name", seed.bytes())
@@ -217,6 +218,7 @@ def profile_name_seeds():
             folder = PROFILE_FOLDERS[(index + number) % len(PROFILE_FOLDERS)]
             seed.flag(b"/" not in folder)
             seed.flag(False)  # a folder is given
+            seed.flag(index % 2 == 0)  # device names are reserved (Windows), or plain names (POSIX)
             seed.number(0, 2**32 - 1, number)
             seed.text(folder)
             seed.rest(name)

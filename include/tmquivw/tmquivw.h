@@ -69,11 +69,11 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // The file is written whole through the claim, as save would write it into a new file.
 // Results: 0 created; 1 not available (core item 4001) or all 99 names taken; 2 no desktop
 // folder (none, not a text, not an absolute path, or over 255 characters); 87 a value holding
-// CR or LF or over 511 characters as written; 123 a name that is empty, ".", "..", holds one of
-// < > : " / \ | ? * or a control character, or is a device name, or a claim that opened no disk
-// file; 206 when "NAME (99).KVL" in that folder would pass 259 characters, or a profile over 511
-// characters as written; else the platform's error of the claim or of the write (the claimed
-// file is then removed).
+// CR or LF or of 32,767 characters or more as written (PiUiKVL::save); 123 a name that is empty,
+// ".", "..", holds one of < > : " / \ | ? * or a control character, or is a device name where
+// the platform has them, or a claim that opened no disk file; 206 when "NAME (99).KVL" in that
+// folder would pass 259 characters; else the platform's error of the claim or of the write (the
+// claimed file is then removed).
 // For 1 (not available), 2, 87, 123 from the name check and 206 both output buffers are left as
 // they were. Once the search has begun, `nameOut` holds the name with the suffix of the last
 // candidate tried: for 1 (all taken) the suffix for 99, `pathOut` untouched; for a claim that
