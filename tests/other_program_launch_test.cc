@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "tests/support/install_directory_fixture.h"
 #include "tmquivw/tmquivw.h"
 
@@ -288,25 +289,46 @@ TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRe
   expectOnlyLaunchesBeforeSentinel(1);
 }
 
-TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryOnlyAProgramWithItsFolderIsStarted) {
+// With no install directory the shell would take a bare program from the caller's current folder
+// first: one that names no folder is looked for along the search path alone, in its absolute
+// folders, and started from there; one only in the current folder or below a relative entry,
+// or one naming a drive, is refused. A program with its folder is started as it is.
+TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryABareProgramIsLookedForOnThePathAlone) {
   setCore("Directories", "Install", nullptr);
-  // The shell would take a bare name from the caller's current folder.
-  for (const char* commandLine : {"tmqprobe.exe -q", "C:tmqprobe.exe -q", "\"tmqprobe.exe\" -q", ""}) {
-    SCOPED_TRACE(commandLine);
-    EXPECT_EQ(startOther(commandLine, "SYS1", 1), 0);
-    EXPECT_EQ(lastTraceLine()[2], "");
-    EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
+  const std::string here = temp().file("here");
+  const std::string onPath = temp().file("on-path");
+  testsupport::makeFolder(here);
+  testsupport::makeFolder(joinPath(here, "sub"));
+  testsupport::makeFolder(onPath);
+  placeProbe(joinPath(here, programFile("planted")));
+  placeProbe(joinPath(joinPath(here, "sub"), programFile("deeper")));
+  placeProbe(joinPath(onPath, programFile("pathprobe")));
+  {
+    const char separator = platform::kSearchPathSeparator;
+    const testsupport::ScopedEnvironment path("PATH", std::string("sub") + separator + "." + separator + onPath);
+    const testsupport::ScopedCurrentDirectory current(here);
+    for (const char* commandLine :
+         {"planted.exe -q", "deeper.exe -q", "C:pathprobe.exe -q", "\"planted.exe\" -q", "nosuch.exe -q", ""}) {
+      SCOPED_TRACE(commandLine);
+      EXPECT_EQ(startOther(commandLine, "SYS1", 1), 0);
+      EXPECT_EQ(lastTraceLine()[2], "");
+      EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
+    }
+    EXPECT_EQ(startOther("pathprobe.exe -q", "SYS1", 1), 0);
+    EXPECT_EQ(lastTraceLine()[0], "pathprobe.exe");
+    EXPECT_GT(std::stoul(lastTraceLine()[4]), 32u) << "found on the path";
+    EXPECT_EQ(waitForLaunches(1).size(), 1u);
   }
   const std::string program = joinPath(testsupport::executableFolder(), programFile("tmqprobe"));
   EXPECT_EQ(startOther((program + " -q").c_str(), "SYS1", 1), 0);
   EXPECT_EQ(lastTraceLine()[0], program);
   EXPECT_EQ(lastTraceLine()[2], "");
   EXPECT_GT(std::stoul(lastTraceLine()[4]), 32u);
-  const auto launches = waitForLaunches(1);
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_NE(launches[0][2].find("-q"), std::string::npos);
+  const auto launches = waitForLaunches(2);
+  ASSERT_EQ(launches.size(), 2u);
+  for (const auto& launch : launches) EXPECT_NE(launch[2].find("-q"), std::string::npos);
   setCore("Directories", "Install", installDirectory_.c_str());
-  expectOnlyLaunchesBeforeSentinel(1);
+  expectOnlyLaunchesBeforeSentinel(2);
 }
 
 }  // namespace

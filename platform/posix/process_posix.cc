@@ -178,6 +178,17 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   return shellResult(start(*opener, {*opener, document}, workingDirectory));
 }
 
+std::string programInFolder(const std::string& folder, const std::string& name) {
+  for (const std::string& candidate :
+       {name, endsWithProgramExtension(name) ? name.substr(0, name.size() - std::strlen(kProgramExtension)) : name}) {
+    std::string path = folder;
+    path.append("/").append(candidate);
+    const FoundFile found = examine(path);
+    if (found.error == 0 && found.executable) return found.path;
+  }
+  return std::string();
+}
+
 uint32_t startProgram(const char* commandLine, int32_t /*showCommand*/) {
   if (commandLine == nullptr) return kErrorFileNotFound;
   std::vector<std::string> arguments = splitCommandLine(commandLine);
