@@ -142,6 +142,20 @@ TEST_F(OtherProgramLaunch, ATraceLineIsWrittenInFullWhenTheShellRefuses) {
   expectOnlyLaunchesBeforeSentinel(0);
 }
 
+// A program whose folder does not exist is not found, as the Windows shell reports it (2): a
+// quoted path below a missing folder, and a TAB, which splits nothing, making a name with a
+// folder part of its own.
+TEST_F(OtherProgramLaunch, AProgramInAFolderThatDoesNotExistIsNotFound) {
+  const std::string missing = joinPath(temp().file("nodir"), "x.exe");
+  for (const std::string& commandLine : {"\"" + missing + "\" -a", std::string("tmqprobe.exe\t/x"),
+                                         joinPath(temp().file("nodir"), "sub") + "\\x.exe -a"}) {
+    SCOPED_TRACE(commandLine);
+    EXPECT_EQ(startOther(commandLine.c_str(), "SYS1", 1), 0);
+    EXPECT_EQ(lastTraceLine()[4], "2");
+  }
+  expectOnlyLaunchesBeforeSentinel(0);
+}
+
 TEST_F(OtherProgramLaunch, AnEmptyProgramIsTheShellsBadFormat) {
   for (const char* commandLine : {" tmqprobe.exe", "", static_cast<const char*>(nullptr), "\"\" -x"}) {
     SCOPED_TRACE(commandLine ? commandLine : "(null)");

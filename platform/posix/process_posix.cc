@@ -165,6 +165,8 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
     workingDirectory = currentDirectory();
   }
   const FoundFile found = findFile(file, workingDirectory);
+  // The Windows shell reports a file below a missing folder as not found, not as a missing path.
+  if (found.error == kErrorPathNotFound) return kShellFileNotFound;
   if (found.error != 0) return shellResult(found.error);
 
   if (found.executable) {
