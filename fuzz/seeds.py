@@ -189,7 +189,9 @@ OTHER_PROGRAM = [
     (b" tmqprobe.exe", b"SYS1"), (b"", b"SYS1"), (None, b"SYS1"), (b"tmqprobe.exe -s=%[Ss]", b"%[Ss]"),
 ] + [(b"tmqprobe.exe /x %[Ss] %[Ss]", name) for name in
      [b'A"B', b"A&B", b"A|B", b"A<B", b"A>B", b"A^B", b"A\rB", b"A\nB", b"SYS1 /admin", b"A\tB",
-      b"%USERNAME%_%PATHEXT%", b"A%[Ss]B"]]
+      b"%USERNAME%_%PATHEXT%", b"A%[Ss]B"]] + [
+    (b'tmqprobe.exe "%[Ss]"', b"MY SYS"), (b'tmqprobe.exe /s="%[Ss]" -x', b"MY SYS"),
+    (b'tmqprobe.exe ""%[Ss]', b"MY SYS"), (b'tmqprobe.exe "%[Ss]" -x', b"SYS\\")]
 
 
 def other_program_seeds():
