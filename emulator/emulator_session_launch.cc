@@ -106,10 +106,10 @@ ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirecto
   return ProfileChoice::kExisting;
 }
 
-// Whether a profile may be made at `profilePath`, judged before anything is written there: the
-// session program could not be handed a path that stays no one argument (quotedArgument), and a
-// file made there would be left behind by every launch. The user is told as for a profile that
-// could not be written, which is what Windows, where file names hold neither, does then.
+// Whether a profile may be made at `profilePath`, judged before anything is written there: a
+// path that would not stay one argument of the session program (quotedArgument) starts nothing,
+// and a file made there would be left behind by every launch. The user is told as for a profile
+// that could not be written, which is what Windows, where file names hold neither, does then.
 bool mayMakeProfileAt(const std::string& profilePath) {
   if (quotedArgument(profilePath)) return true;
   tmquivw::showMissingProfileWarning();

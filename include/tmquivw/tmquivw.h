@@ -30,8 +30,10 @@ extern "C" {
 int32_t isEmulatorAvailable() noexcept;
 
 // @17: starts the navigator "tmqunnav.exe" for a host system, with the suite's install directory
-// as working directory and "/s=" followed by the system name as its parameters. Always 0; the
-// outcome shows in the trace line.
+// as working directory and "/s=" followed by the system name as its parameters. With no install
+// directory it is looked for in the absolute folders of PATH alone, never the current folder,
+// and refused (traced with the result 5) when none holds it. Always 0; the outcome shows in the
+// trace line.
 int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 
 // @18: starts the emulator's session program "lumsess.exe" for a host system, with CreateProcess,
@@ -47,17 +49,22 @@ int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 // "  file:" (the system's own profile only) and " startLmrTerm :  cmd:". A
 // recorded profile that exists is started whatever the system name; a system name that is
 // empty, "." or "..", holds one of < > : " / \ | ? * or a control character, or is a device name
-// names no new profile (no copy, no numbered one), and neither does an empty or too-long profile
-// folder; a null system name without a profile, a given profile holding a double quote, or no
-// emulator directory, starts nothing. Always 0; the outcome shows in the trace lines.
+// where the platform has them, names no new profile (no copy, no numbered one), and neither does
+// an empty or too-long profile folder nor one whose profile path would not stay one quoted
+// argument: nothing is then written or recorded, and the missing-profile warning is shown. A
+// null system name without a profile, a given profile holding a double quote, or no emulator
+// directory, starts nothing. Always 0; the outcome shows in the trace lines.
 int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept;
 
 // @20: starts the program of a command line for a host system. The command line is cut at its
 // first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
-// by the system name. A system name holding a blank, TAB, %, a double quote, & | < > ^, CR or LF
-// is never put in for the marker, nor one beginning with - or / where the marker begins an
-// argument, which the program would take for an option: such a launch is refused (traced with
-// the result 5). An empty program is traced with the shell's 11. Always 0.
+// by the system name. A system name holding %, a double quote, & | < > ^, CR or LF is never put
+// in for the marker, nor one holding a blank or TAB where the marker stands outside the caller's
+// double quotes, one ending in a backslash before a quote behind the marker, or one beginning
+// with - or / where the marker begins an argument, which the program would take for an option:
+// such a launch is refused (traced with the result 5). A program that names no folder is looked
+// for in the absolute folders of PATH alone when there is no install directory, and refused when
+// none holds it. An empty program is traced with the shell's 11. Always 0.
 int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
 
 // @23: puts a new system shortcut file for a host system on the current user's desktop (the
