@@ -476,6 +476,16 @@ TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameNamesNoNewPr
       EXPECT_EQ(warningsShown(), 1u) << "the warning of a profile that cannot be made";
     }
   }
+  // Type 2 with a template that opens copies it even beside a recorded profile: the same.
+  const std::string templateFile = temp().file("template.ws");
+  writeTextFile(templateFile, kTemplate);
+  setAdmin("Defaults", "ProfileType", "2");
+  setAdmin("Defaults", "ProfileFile", templateFile.c_str());
+  setAdmin("Profiles", "A*B", profilePath("mine.ws").c_str());
+  testsupport::removeFile(traceFile());
+  EXPECT_EQ(startLmrTerm("A*B", nullptr, 1), 0);
+  EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+  EXPECT_EQ(warningsShown(), 1u);
   // Without a name there is nothing to look up.
   testsupport::removeFile(traceFile());
   testsupport::removeFile(callLog());
