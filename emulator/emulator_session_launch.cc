@@ -88,7 +88,8 @@ ProfileChoice copyTemplate(char* profilePath, const char* profileDirectory, cons
 ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirectory, const char* systemName) {
   for (unsigned number = 1; number <= kLastNewProfileNumber; ++number) {
     std::string name;
-    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name, platform::kPathSeparator))
+    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name, platform::kPathSeparator,
+                                      platform::kDeviceNamesReserved))
       return ProfileChoice::kGiveUp;
     putPath(profilePath, name);
     switch (tmquivw::createWorkstationProfile(profilePath, systemName)) {
@@ -105,10 +106,34 @@ ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirecto
   return ProfileChoice::kExisting;
 }
 
+// Whether a profile may be made at `profilePath`, judged before anything is written there: a
+// path that would not stay one argument of the session program (quotedArgument) starts nothing,
+// and a file made there would be left behind by every launch. The user is told as for a profile
+// that could not be written, which is what Windows, where file names hold neither, does then.
+bool mayMakeProfileAt(const std::string& profilePath) {
+  if (quotedArgument(profilePath)) return true;
+  tmquivw::showMissingProfileWarning();
+  return false;
+}
+
+// Whether a new profile of the system's own can be named in the profile folder (its first
+// numbered name; numberedProfileName gives the rules) and started from there. A system name that
+// is no file name, or a folder that names none, is a profile that cannot be made: the user gets
+// its warning.
+bool mayMakeNumberedProfile(const char* profileDirectory, const char* systemName) {
+  std::string first;
+  if (tmquivw::numberedProfileName(profileDirectory, systemName, 1, &first, platform::kPathSeparator,
+                                   platform::kDeviceNamesReserved))
+    return mayMakeProfileAt(first);
+  tmquivw::showMissingProfileWarning();
+  return false;
+}
+
 // A recorded profile that has gone is written anew where it was recorded, marked before the
 // check. A name holding a line break would add lines of its own to the profile.
 ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* systemName) {
   if (std::strpbrk(systemName, "\r\n") != nullptr) return ProfileChoice::kGiveUp;
+  if (!mayMakeProfileAt(profilePath)) return ProfileChoice::kGiveUp;
   tmquivw::writeWorkstationProfile(profilePath, systemName);
   // Not looked at: the check that follows finds a profile that could not be written.
   platform::writeProfileString(emulator::kCommunicationSection, emulator::kForceConfigPanelKey, "YES", profilePath);
@@ -119,12 +144,13 @@ ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* syst
 // default file on entry and the chosen profile's path on return.
 ProfileChoice chooseSystemProfile(const std::string& configured, bool templateIsDefaultFile, char* profilePath,
                                   const char* profileDirectory, const char* systemName) {
-  if (configured.empty()) {
-    if (platform::fileOpensForReading(profilePath)) return copyTemplate(profilePath, profileDirectory, systemName);
-    return writeNumberedProfile(profilePath, profileDirectory, systemName);
+  const bool copiesTemplate =
+      (configured.empty() || templateIsDefaultFile) && platform::fileOpensForReading(profilePath);
+  if (configured.empty() || copiesTemplate) {
+    if (!mayMakeNumberedProfile(profileDirectory, systemName)) return ProfileChoice::kGiveUp;
+    return copiesTemplate ? copyTemplate(profilePath, profileDirectory, systemName)
+                          : writeNumberedProfile(profilePath, profileDirectory, systemName);
   }
-  if (templateIsDefaultFile && platform::fileOpensForReading(profilePath))
-    return copyTemplate(profilePath, profileDirectory, systemName);
   if (!putPath(profilePath, configured)) return ProfileChoice::kGiveUp;
   if (platform::fileOpensForReading(profilePath)) return ProfileChoice::kExisting;
   return writeRecordedProfileAnew(profilePath, systemName);
