@@ -89,7 +89,8 @@ ProfileChoice copyTemplate(char* profilePath, const char* profileDirectory, cons
 ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirectory, const char* systemName) {
   for (unsigned number = 1; number <= kLastNewProfileNumber; ++number) {
     std::string name;
-    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name, platform::kPathSeparator))
+    if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name, platform::kPathSeparator,
+                                      platform::kDeviceNamesReserved))
       return ProfileChoice::kGiveUp;
     putPath(profilePath, name);
     switch (tmquivw::createWorkstationProfile(profilePath, systemName)) {
@@ -106,10 +107,34 @@ ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirecto
   return ProfileChoice::kExisting;
 }
 
+// Whether a profile may be made at `profilePath`, judged before anything is written there: a
+// path that would not stay one argument of the session program (quotedArgument) starts nothing,
+// and a file made there would be left behind by every launch. The user is told as for a profile
+// that could not be written, which is what Windows, where file names hold neither, does then.
+bool mayMakeProfileAt(const std::string& profilePath) {
+  if (quotedArgument(profilePath)) return true;
+  tmquivw::showMissingProfileWarning();
+  return false;
+}
+
+// Whether a new profile of the system's own can be named in the profile folder (its first
+// numbered name; numberedProfileName gives the rules) and started from there. A system name that
+// is no file name, or a folder that names none, is a profile that cannot be made: the user gets
+// its warning.
+bool mayMakeNumberedProfile(const char* profileDirectory, const char* systemName) {
+  std::string first;
+  if (tmquivw::numberedProfileName(profileDirectory, systemName, 1, &first, platform::kPathSeparator,
+                                   platform::kDeviceNamesReserved))
+    return mayMakeProfileAt(first);
+  tmquivw::showMissingProfileWarning();
+  return false;
+}
+
 // A recorded profile that has gone is written anew where it was recorded, marked before the
 // check. A name holding a line break would add lines of its own to the profile.
 ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* systemName) {
   if (std::strpbrk(systemName, "\r\n") != nullptr) return ProfileChoice::kGiveUp;
+  if (!mayMakeProfileAt(profilePath)) return ProfileChoice::kGiveUp;
   tmquivw::writeWorkstationProfile(profilePath, systemName);
   // Not looked at: the check that follows finds a profile that could not be written.
   platform::writeProfileString(emulator::kCommunicationSection, emulator::kForceConfigPanelKey, "YES", profilePath);
@@ -131,8 +156,10 @@ ProfileChoice chooseSystemProfile(const std::string& configured, bool templateIs
   switch (tmquivw::chooseSystemProfileWay(!configured.empty(), templateIsDefaultFile, defaultFileOpens,
                                           recordedProfileOpens)) {
     case tmquivw::SystemProfileWay::kCopyDefaultFile:
+      if (!mayMakeNumberedProfile(profileDirectory, systemName)) return ProfileChoice::kGiveUp;
       return copyTemplate(profilePath, profileDirectory, systemName);
     case tmquivw::SystemProfileWay::kWriteNumbered:
+      if (!mayMakeNumberedProfile(profileDirectory, systemName)) return ProfileChoice::kGiveUp;
       return writeNumberedProfile(profilePath, profileDirectory, systemName);
     case tmquivw::SystemProfileWay::kStartRecorded:
       return ProfileChoice::kExisting;
@@ -206,8 +233,9 @@ bool isWholePathPart(const std::string& path, std::string::size_type position, s
 // named "PRIVATE" in any case (a whole part of the path, not a text that holds the word) or
 // completed with a separator. Upper-cased where file names ignore case, the form of the
 // command line that the session program gets and the trace shows; kept as it is elsewhere,
-// where the upper-cased path names no file. Empty for no directory, for one that the cut leaves empty, and for one
-// holding a double quote, which would end the quoted program path and add arguments of its own.
+// where the upper-cased path names no file. Empty for no directory, for one that the cut leaves
+// empty, and for one holding a double quote, which would end the quoted program path and add
+// arguments of its own.
 std::string sessionFolder(std::string directory) {
   if (directory.empty() || directory.find('"') != std::string::npos) return std::string();
   std::string upperCased = directory;

@@ -8,8 +8,8 @@
 namespace tmquivw {
 
 bool numberedProfileName(const char* directory, const char* systemName, unsigned number, std::string* name,
-                         char separator) {
-  if (directory == nullptr || *directory == '\0' || !isPlainFileName(systemName)) return false;
+                         char separator, bool deviceNamesReserved) {
+  if (directory == nullptr || *directory == '\0' || !isPlainFileName(systemName, deviceNamesReserved)) return false;
   std::string composed = std::string(directory) + separator + systemName;
   if (number >= 2) {
     char suffix[16];

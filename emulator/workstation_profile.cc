@@ -63,7 +63,9 @@ int copyWorkstationProfile(char* profilePath, const char* directory, const char*
   if (!profilePath) return 0;
   for (unsigned number = 1; number <= kLastCopyNumber; ++number) {
     std::string name;
-    if (!numberedProfileName(directory, systemName, number, &name, platform::kPathSeparator)) return 0;
+    if (!numberedProfileName(directory, systemName, number, &name, platform::kPathSeparator,
+                             platform::kDeviceNamesReserved))
+      return 0;
     if (platform::pathExists(name.c_str())) continue;
     const uint32_t error = platform::copyFileNoReplace(profilePath, name.c_str());
     // Taken since the existence test (another launch for the system): try the next number.
@@ -78,12 +80,16 @@ int copyWorkstationProfile(char* profilePath, const char* directory, const char*
 
 int checkWorkstationProfile(const char* profilePath) {
   if (profilePath && platform::fileOpensForReading(profilePath)) return 1;
+  showMissingProfileWarning();
+  return 0;
+}
 
+void showMissingProfileWarning() {
   char caption[kCaptionSize] = {};
   char text[kWarningTextSize] = {};
   {
     const MessageModule messages = loadMessageModule();
-    if (!messages) return 0;
+    if (!messages) return;
     messages.loadString(kMissingProfileCaption, caption, kCaptionSize);
     messages.loadString(kMissingProfileTextStart, text, kWarningTextSize);
     // The second part follows the first directly, in the room that is left.
@@ -92,7 +98,6 @@ int checkWorkstationProfile(const char* profilePath) {
   }  // freed before the box is shown
 
   tmqMessageBox(nullptr, text, caption, kWarningBoxStyle);
-  return 0;
 }
 
 }  // namespace tmquivw

@@ -41,7 +41,10 @@ NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* 
 int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName);
 
 // 1 when `profilePath` names a file that opens for reading. Otherwise shows the missing-profile
-// warning through the core library (when the message module loads) and gives 0.
+// warning (showMissingProfileWarning) and gives 0.
 int checkWorkstationProfile(const char* profilePath);
+
+// Shows the missing-profile warning through the core library, when the message module loads.
+void showMissingProfileWarning();
 
 }  // namespace tmquivw

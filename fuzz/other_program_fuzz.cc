@@ -2,7 +2,8 @@
 // as the command line names it (an unquoted one never holds a blank, a quoted one is exactly the
 // quoted text), the parameters as they follow it with only their first marker replaced by the
 // name, and nothing started when the parameters hold the marker and the name holds a character
-// that would not stay one plain argument there, or begins with - or / where the marker begins an
+// that would not stay plain text there, a blank or TAB outside a quoted part, ends in a backslash
+// before a double quote behind the marker, or begins with - or / where the marker begins an
 // argument of the started program's own (worked out here by a scan of the Windows splitting
 // rules, apart from the module's use of the platform's split).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -18,15 +19,19 @@ namespace {
 const std::string kMarker = "%[Ss]";
 
 bool mayNotStandForTheMarker(const std::string& name) {
-  return name.find_first_of(std::string(" \t\r\n%\"&|<>^")) != std::string::npos;
+  return name.find_first_of(std::string("\r\n%\"&|<>^")) != std::string::npos;
 }
 
-// Whether a character added behind `text` would be the first of its argument, when the program
-// splits `text` as the parameters behind its name: blanks and TABs outside double quotes end an
-// argument; 2n backslashes before a double quote give n of them and the quote opens or closes a
-// quoted part, 2n+1 give n and a literal quote; inside a quoted part, two double quotes give a
-// literal one and close it.
-bool nextCharacterBeginsAnArgument(const std::string& text) {
+// Where the program's split stands behind `text`, the parameters behind its name: blanks and TABs
+// outside double quotes end an argument; 2n backslashes before a double quote give n of them and
+// the quote opens or closes a quoted part, 2n+1 give n and a literal quote; inside a quoted part,
+// two double quotes give a literal one and close it.
+struct SplitState {
+  bool quoted;           // inside a quoted part
+  bool argumentHasText;  // a character added would not be the first of its argument
+};
+
+SplitState splitStateBehind(const std::string& text) {
   bool quoted = false;
   bool argumentHasText = false;
   for (std::string::size_type i = 0; i < text.size(); ++i) {
@@ -54,7 +59,7 @@ bool nextCharacterBeginsAnArgument(const std::string& text) {
       argumentHasText = true;
     }
   }
-  return !argumentHasText;
+  return {quoted, argumentHasText};
 }
 
 void requireWholeText(const PiString& value) {
@@ -99,9 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string::size_type marker = original.find(kMarker);
   const bool looksLikeAnOption = !name.empty() && (name[0] == '-' || name[0] == '/');
-  const bool refused =
-      marker != std::string::npos && (mayNotStandForTheMarker(name) ||
-                                      (looksLikeAnOption && nextCharacterBeginsAnArgument(original.substr(0, marker))));
+  const bool holdsBlank = name.find_first_of(" \t") != std::string::npos;
+  bool refused = false;
+  if (marker != std::string::npos) {
+    const SplitState state = splitStateBehind(original.substr(0, marker));
+    const bool quoteBehind = original.compare(marker + kMarker.size(), 1, "\"") == 0;
+    refused = mayNotStandForTheMarker(name) || (holdsBlank && !state.quoted) ||
+              (!name.empty() && name.back() == '\\' && quoteBehind) || (looksLikeAnOption && !state.argumentHasText);
+  }
   FUZZ_REQUIRE(command.refused == refused);
   const std::string expected = marker == std::string::npos || refused
                                    ? original

@@ -44,19 +44,21 @@ inline bool refusedInFileName(unsigned char c) {
   return c < 0x20 || c == 0x7f || std::strchr("<>:\"/\\|?*", c) != nullptr;
 }
 
-inline bool isPlainByTheRules(const std::string& name) {
+// `deviceNamesReserved`: the platform opens a device for a device stem in every folder (Windows).
+inline bool isPlainByTheRules(const std::string& name, bool deviceNamesReserved) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name)
     if (refusedInFileName(static_cast<unsigned char>(c))) return false;
-  return !namesDevice(name);
+  return !deviceNamesReserved || !namesDevice(name);
 }
 
 inline bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // `path` is `folder`, the separator unless the folder ends in it, and `leaf`, which is one part:
-// no separator of either kind, no drive or stream, not "." or "..", no device stem.
+// no separator of either kind, no drive or stream, not "." or "..", no device stem where the
+// platform reserves them.
 inline void requireDirectlyInFolder(const std::string& folder, char separator, const std::string& path,
-                                    const std::string& leaf) {
+                                    const std::string& leaf, bool deviceNamesReserved) {
   FUZZ_REQUIRE(!folder.empty() && path.compare(0, folder.size(), folder) == 0);
   std::string rest = path.substr(folder.size());
   if (folder.back() != separator) {
@@ -66,7 +68,7 @@ inline void requireDirectlyInFolder(const std::string& folder, char separator, c
   FUZZ_REQUIRE(rest == leaf);
   for (char c : leaf) FUZZ_REQUIRE(!isSeparator(c) && c != ':');
   FUZZ_REQUIRE(leaf != "." && leaf != "..");
-  FUZZ_REQUIRE(!namesDevice(leaf));
+  FUZZ_REQUIRE(!deviceNamesReserved || !namesDevice(leaf));
 }
 
 }  // namespace fuzz

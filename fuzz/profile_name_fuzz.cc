@@ -25,20 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   const char separator = input.ConsumeBool() ? '\\' : '/';
   const bool nullFolder = input.ConsumeBool();
+  const bool deviceNamesReserved = input.ConsumeBool();
   const unsigned anyNumber = input.ConsumeIntegral<unsigned>();
   const std::string folder = fuzz::asCallerText(input.ConsumeRandomLengthString());
   const std::string systemName = fuzz::asCallerText(input.ConsumeRemainingBytesAsString());
   const char* folderArgument = nullFolder ? nullptr : folder.c_str();
   const std::string given = nullFolder ? std::string() : folder;
 
-  const bool plain = fuzz::isPlainByTheRules(systemName);
+  const bool plain = fuzz::isPlainByTheRules(systemName, deviceNamesReserved);
   const auto fitsAPath = [&](unsigned number) {
     return given.size() + 1 + expectedLeaf(systemName, number).size() + 1 <= 260;
   };
   // The bounds of both loops that take these names (new profiles up to 99, copies up to 999).
   for (unsigned number : {1u, 2u, 9u, 10u, 99u, 100u, 999u, anyNumber}) {
     std::string name = kUntouched;
-    const bool made = tmquivw::numberedProfileName(folderArgument, systemName.c_str(), number, &name, separator);
+    const bool made =
+        tmquivw::numberedProfileName(folderArgument, systemName.c_str(), number, &name, separator, deviceNamesReserved);
     FUZZ_REQUIRE(made == (plain && !given.empty() && fitsAPath(number)));
     if (!made) {
       FUZZ_REQUIRE(name == kUntouched);
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_REQUIRE(name.size() + 1 <= 260);
     // Joined with the separator even after one: a doubled separator still names the same folder.
-    fuzz::requireDirectlyInFolder(given + separator, separator, name, expectedLeaf(systemName, number));
+    fuzz::requireDirectlyInFolder(given + separator, separator, name, expectedLeaf(systemName, number),
+                                  deviceNamesReserved);
   }
   return 0;
 }

@@ -172,6 +172,7 @@ def shortcut_name_seeds():
         seed = Seed()
         seed.flag(b"/" not in desktop)  # the separator: a backslash
         seed.flag(False)  # a name is given
+        seed.flag(True)  # device names are reserved, as on Windows
         seed.text(desktop)
         seed.rest(name)
         save("shortcut_name", seed.bytes())
@@ -188,7 +189,9 @@ OTHER_PROGRAM = [
     (b" tmqprobe.exe", b"SYS1"), (b"", b"SYS1"), (None, b"SYS1"), (b"tmqprobe.exe -s=%[Ss]", b"%[Ss]"),
 ] + [(b"tmqprobe.exe /x %[Ss] %[Ss]", name) for name in
      [b'A"B', b"A&B", b"A|B", b"A<B", b"A>B", b"A^B", b"A\rB", b"A\nB", b"SYS1 /admin", b"A\tB",
-      b"%USERNAME%_%PATHEXT%", b"A%[Ss]B"]]
+      b"%USERNAME%_%PATHEXT%", b"A%[Ss]B"]] + [
+    (b'tmqprobe.exe "%[Ss]"', b"MY SYS"), (b'tmqprobe.exe /s="%[Ss]" -x', b"MY SYS"),
+    (b'tmqprobe.exe ""%[Ss]', b"MY SYS"), (b'tmqprobe.exe "%[Ss]" -x', b"SYS\\")]
 
 
 def other_program_seeds():
@@ -217,6 +220,7 @@ def profile_name_seeds():
             folder = PROFILE_FOLDERS[(index + number) % len(PROFILE_FOLDERS)]
             seed.flag(b"/" not in folder)
             seed.flag(False)  # a folder is given
+            seed.flag(index % 2 == 0)  # device names are reserved (Windows), or plain names (POSIX)
             seed.number(0, 2**32 - 1, number)
             seed.text(folder)
             seed.rest(name)

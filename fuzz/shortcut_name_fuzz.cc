@@ -17,15 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   const char separator = input.ConsumeBool() ? '\\' : '/';
   const bool nullName = input.ConsumeBool();
+  const bool deviceNamesReserved = input.ConsumeBool();
   const std::string folder = fuzz::asCallerText(input.ConsumeRandomLengthString());
   // A terminated text ends at its first zero byte: that is the name the check sees.
   const std::string name = fuzz::asCallerText(input.ConsumeRemainingBytesAsString());
   const char* nameArgument = nullName ? nullptr : name.c_str();
 
-  const bool plain = !nullName && fuzz::isPlainByTheRules(name);
-  FUZZ_REQUIRE(isPlainFileName(nameArgument) == plain);
+  const bool plain = !nullName && fuzz::isPlainByTheRules(name, deviceNamesReserved);
+  FUZZ_REQUIRE(isPlainFileName(nameArgument, deviceNamesReserved) == plain);
 
-  const tmquivw::ShortcutCandidates candidates = tmquivw::composeShortcutCandidates(nameArgument, folder, separator);
+  const tmquivw::ShortcutCandidates candidates =
+      tmquivw::composeShortcutCandidates(nameArgument, folder, separator, deviceNamesReserved);
   const std::string joined = folder.empty() || folder.back() == separator ? folder : folder + separator;
   const bool fits = joined.size() + name.size() + std::string(" (99).KVL").size() + 1 <= 260;
   const uint32_t expected = !plain ? 123 : folder.empty() ? 2 : !fits ? 206 : 0;
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(chosen == (n == 1 ? name : name + " (" + std::to_string(n) + ")"));
     const std::string path = candidates.pathOf(n);
     FUZZ_REQUIRE(path.size() + 1 <= 260);
-    fuzz::requireDirectlyInFolder(folder, separator, path, chosen + ".KVL");
+    fuzz::requireDirectlyInFolder(folder, separator, path, chosen + ".KVL", deviceNamesReserved);
   }
   return 0;
 }

@@ -15,4 +15,8 @@ namespace platform {
 // (Windows ignores case); "$NAME" is no reference; a result of 32,767 characters or more fails.
 std::string expandEnvironmentText(const char* text);
 
+// The value of the environment variable `name`; "" when it is not set. Names match as the
+// platform matches them (Windows ignores case, POSIX does not).
+std::string environmentValue(const char* name);
+
 }  // namespace platform

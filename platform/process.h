@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -30,12 +31,20 @@ namespace platform {
 // argument, /s=MY SYS, and the program gets the same argument list on both platforms. An
 // existing file that is not executable is handed to xdg-open (its absolute path, one argument)
 // when xdg-open is on PATH. The show command has no meaning there and is only traced. Results,
-// the shell's numbers: 33 started; 2 not found (also a name of kMaxPath characters or more); 3 a
-// missing folder on the way, or a missing working directory; 5 no permission, a folder or a
-// device at the name; 8 out of memory or processes; 11 an executable file in no format the
-// system runs (ENOEXEC, the shell's "invalid .exe"), and an empty name, as the Windows shell
-// gives for one; 31 a document with no xdg-open to open it (the shell's "no association").
+// the shell's numbers: 33 started; 2 not found (also a name of kMaxPath characters or more, and a
+// name below a missing folder, as the Windows shell gives it); 3 a missing working directory; 5
+// no permission, a folder or a device at the name; 8 out of memory or processes; 11 an
+// executable file in no format the system runs (ENOEXEC, the shell's "invalid .exe"), and an
+// empty name, as the Windows shell gives for one; 31 a document with no xdg-open to open it (the
+// shell's "no association").
 uint32_t shellExecute(const char* file, const char* parameters, const char* directory, int32_t showCommand);
+
+// The path of the program `name` (a file name without a folder) in `folder`, as the shell would
+// take it from there, or "" when the folder holds none or the path would not fit kMaxPath with
+// its terminator. On Windows a file (not a folder) of that name, or of that name and ".exe" when
+// it has no extension (SearchPathA in that one folder); on POSIX an executable regular file, and
+// a name ending in ".exe" (any case) that finds nothing is tried once more without it.
+std::string programInFolder(const std::string& folder, const std::string& name);
 
 // Starts a command line (the program as its first, quoted part) with `showCommand` for the new
 // program's main window, and lets it run: nothing of it is kept open in the caller. Gives 0, or

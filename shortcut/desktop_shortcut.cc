@@ -89,9 +89,9 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
                                          char* pathOut) noexcept {
   if (tmqIsAvailable(kItemSystemShortcuts) == 0) return kNotAvailable;
   // Judged again with the folder below; first here, so that a refused name reads no registry.
-  if (!isPlainFileName(name)) return platform::kErrorInvalidName;
-  const tmquivw::ShortcutCandidates candidates =
-      tmquivw::composeShortcutCandidates(name, getDesktopFolder(), platform::kPathSeparator);
+  if (!isPlainFileName(name, platform::kDeviceNamesReserved)) return platform::kErrorInvalidName;
+  const tmquivw::ShortcutCandidates candidates = tmquivw::composeShortcutCandidates(
+      name, getDesktopFolder(), platform::kPathSeparator, platform::kDeviceNamesReserved);
   if (candidates.refusal != 0) return candidates.refusal;
 
   // Every value is checked as save checks it, before a name is claimed.
@@ -101,11 +101,8 @@ extern "C" uint32_t createSystemShortcut(const char* name, const char* environme
   record.setDefaultView(defaultView);
   if (otherViewCmd) record.setOtherViewCmd(PiString(otherViewCmd));
   if (otherViewMenu) record.setOtherViewMenu(PiString(otherViewMenu));
-  if (emulatorProfile != nullptr && *emulatorProfile != '\0') {
-    const std::string profile = upperCaseProfile(emulatorProfile);
-    if (writtenValue(profile).size() > kLongestWrittenValue) return platform::kErrorFilenameExceedsRange;
-    record.setEmulatorProfile(PiString(profile.c_str()));
-  }
+  if (emulatorProfile != nullptr && *emulatorProfile != '\0')
+    record.setEmulatorProfile(PiString(upperCaseProfile(emulatorProfile).c_str()));
   const uint32_t refused = unwritableValueError(record);
   if (refused != 0) return refused;
 

@@ -56,13 +56,17 @@ bool passesThePathLimit(const char* path) {
   return windowsFolder.empty() || windowsFolder.size() + 1 + length > kLongestPath;
 }
 
+// Whether the platform would open a device at `path` rather than a file (Windows, for a last part
+// with a device stem in any folder).
+bool opensDevice(const char* path) { return platform::kDeviceNamesReserved && namesDevice(path); }
+
 // What the read drops at either end of a value: blanks, TABs and the other white space it trims
 // (CR and LF never reach the file).
 bool readTrims(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
 
 // The record's values as save writes them, in the order of kKeys; false when one cannot be
-// written so that the read gives it back whole: a CR or LF would end the key line early and let
-// the rest stand as keys or sections of its own, and a longer value would be cut.
+// written as it stands: a CR or LF would end the key line early and let the rest stand as keys
+// or sections of its own, and the platform's write would drop a longer value.
 bool writtenValues(const PiUiKVL& record, std::vector<std::string>* values) {
   for (const ShortcutKey& key : kKeys) {
     const PiString value = (record.*key.get)();
@@ -101,7 +105,7 @@ PiString PiUiKVL::readValue(const char* key, const char* defaultText) const noex
   // The platform's read mishandles a default longer than its buffer takes.
   const std::string fallback =
       defaultText == nullptr ? std::string() : std::string(defaultText, strnlen(defaultText, kValueBufferSize - 1));
-  if (passesThePathLimit(fileName_.text()) || namesDevice(fileName_.text())) return PiString(fallback);
+  if (passesThePathLimit(fileName_.text()) || opensDevice(fileName_.text())) return PiString(fallback);
   char buffer[kValueBufferSize] = {};
   platform::readProfileString(kSection, key, defaultText == nullptr ? nullptr : fallback.c_str(), buffer,
                               kValueBufferSize, fileName_.text());
@@ -109,7 +113,7 @@ PiString PiUiKVL::readValue(const char* key, const char* defaultText) const noex
 }
 
 uint32_t PiUiKVL::load() noexcept {
-  const bool namesNoFile = passesThePathLimit(fileName_.text()) || namesDevice(fileName_.text());
+  const bool namesNoFile = passesThePathLimit(fileName_.text()) || opensDevice(fileName_.text());
   const std::string file = namesNoFile ? std::string() : profileFilePath(fileName_.text());
   constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
   char buffers[kKeyCount][kValueBufferSize] = {};
@@ -136,7 +140,7 @@ uint32_t PiUiKVL::save() const noexcept {
     refused = platform::kErrorAccessDenied;  // what the Windows write gives for no file name
   else if (passesThePathLimit(fileName_.text()))
     refused = platform::kErrorFilenameExceedsRange;
-  else if (namesDevice(fileName_.text()))
+  else if (opensDevice(fileName_.text()))
     refused = platform::kErrorInvalidName;
   else if (!writtenValues(*this, &values))
     refused = platform::kErrorInvalidParameter;

@@ -8,9 +8,11 @@
 
 #include "tmquivw/pi_ui_kvl.h"
 
-// The longest value that the file's read gives back whole, as it stands in the file (enclosing
-// quotes included).
-constexpr size_t kLongestWrittenValue = 511;
+// The longest value that the platform's write stores, as it stands in the file (enclosing quotes
+// included): Wine's private-profile write drops the key of a value of 32,767 characters or more
+// and reports success. A read gives back at most 511 characters of any value, so a loaded record
+// always fits.
+constexpr size_t kLongestWrittenValue = 32766;
 
 // `value` as save writes it: enclosed in one more pair of double quotes when the read would
 // otherwise change it (white space that it trims at either end, or one pair of enclosing quotes

@@ -19,9 +19,10 @@ std::string ShortcutCandidates::nameOf(int n) const { return n >= 2 ? name + " (
 
 std::string ShortcutCandidates::pathOf(int n) const { return folder + nameOf(n) + kExtension; }
 
-ShortcutCandidates composeShortcutCandidates(const char* name, const std::string& desktopFolder, char separator) {
+ShortcutCandidates composeShortcutCandidates(const char* name, const std::string& desktopFolder, char separator,
+                                             bool deviceNamesReserved) {
   ShortcutCandidates candidates;
-  if (!isPlainFileName(name)) {
+  if (!isPlainFileName(name, deviceNamesReserved)) {
     candidates.refusal = platform::kErrorInvalidName;
     return candidates;
   }

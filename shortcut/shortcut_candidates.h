@@ -25,8 +25,10 @@ struct ShortcutCandidates {
   std::string pathOf(int n) const;
 };
 
-// The candidates for `name` (null counts as not plain) in `desktopFolder` ("" for none), whose
-// parts `separator` divides. The name is judged first, then the folder, then the length.
-ShortcutCandidates composeShortcutCandidates(const char* name, const std::string& desktopFolder, char separator);
+// The candidates for `name` (null counts as not plain; isPlainFileName with
+// `deviceNamesReserved`) in `desktopFolder` ("" for none), whose parts `separator` divides. The
+// name is judged first, then the folder, then the length.
+ShortcutCandidates composeShortcutCandidates(const char* name, const std::string& desktopFolder, char separator,
+                                             bool deviceNamesReserved);
 
 }  // namespace tmquivw

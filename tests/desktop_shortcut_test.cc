@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "tests/support/desktop_shortcut_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/helper_program.h"
@@ -148,11 +149,12 @@ TEST_F(DesktopShortcut, ATrailingSeparatorIsNotDoubled) {
 }
 
 TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
-  const char* const refused[] = {nullptr,    "",       ".",       "..",      "a\\b",    "a/b",      "..\\up",
-                                 "c:x",      "tab\tx", "line\nx", "del\x7f", "CON",     "prn",      "Aux",
-                                 "NUL",      "nul ",   "NUL.x",   "nul  .a", "com1",    "COM9",     "lpt1",
-                                 "LPT9.txt", "CONIN$", "conout$", "Con.KVL", "a*b",     "a?b",      "a<b",
-                                 "a>b",      "a|b",    "a\"b",    "COM\xb9", "lpt\xb2", "Com\xb3.x"};
+  const char* const refused[] = {nullptr,   "",    "..",  "a\\b", "a/b", "..\\up", "c:x", "tab\tx", "line\nx",
+                                 "del\x7f", "a*b", "a?b", "a<b",  "a>b", ".",      "a|b", "a\"b"};
+  // Devices where the platform has them (Windows); plain file names elsewhere (POSIX).
+  const char* const devices[] = {"CON",     "prn",     "Aux",     "NUL",     "nul ",     "NUL.x",
+                                 "nul  .a", "com1",    "COM9",    "lpt1",    "LPT9.txt", "CONIN$",
+                                 "conout$", "Con.KVL", "COM\xb9", "lpt\xb2", "Com\xb3.x"};
   for (const char* name : refused) {
     SCOPED_TRACE(name ? name : "(null)");
     PatternBuffer nameOut, path;
@@ -161,9 +163,25 @@ TEST_F(DesktopShortcut, NamesThatWouldLeaveTheDesktopOrOpenADeviceAreRefused) {
     EXPECT_TRUE(path.untouched());
   }
   EXPECT_TRUE(desktopEntries().empty());
+  for (const char* name : devices) {
+    SCOPED_TRACE(name);
+    PatternBuffer nameOut, path;
+    if (platform::kDeviceNamesReserved) {
+      EXPECT_EQ(create(name, nameOut.bytes, path.bytes), 123u);
+      EXPECT_TRUE(nameOut.untouched());
+      EXPECT_TRUE(path.untouched());
+    } else {
+      EXPECT_EQ(create(name, nameOut.bytes, path.bytes), 0u);
+      EXPECT_EQ(path.text(), onDesktop(std::string(name) + ".KVL"));
+      PiUiKVL record{PiString(path.text().c_str())};
+      EXPECT_EQ(record.load(), 0u);
+    }
+  }
+  EXPECT_EQ(desktopEntries().size(), platform::kDeviceNamesReserved ? 0u : sizeof devices / sizeof devices[0]);
   // The name is judged before the desktop is read: with no desktop a refused name still gives 123.
   removeDesktop();
-  EXPECT_EQ(create("NUL", nullptr, nullptr), 123u);
+  EXPECT_EQ(create("a/b", nullptr, nullptr), 123u);
+  EXPECT_EQ(create("NUL", nullptr, nullptr), platform::kDeviceNamesReserved ? 123u : 2u);
   pointDesktopAt(desktop_);
   // Near misses are plain file names.
   for (const char* name : {"NULL", "CONSOLE", "COM0", "LPT10", "xNUL", "a.CON", "COM\xb4"}) {
@@ -186,15 +204,15 @@ TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim
   EXPECT_EQ(create(fits.c_str(), nullptr, path.bytes), 0u);
   EXPECT_EQ(path.text(), onDesktop(fits + ".KVL"));
 
-  // The profile is written as the other values are and must read back whole: 511 characters as
-  // written, an enclosing pair of quotes included.
+  // The profile is checked as the other values are: written as it stands up to the platform's
+  // limit of 32,766 characters as written, enclosing quotes included; load gives back 511.
   const struct {
     std::string profile;
     uint32_t result;
-  } profiles[] = {{std::string(511, 'p'), 0},
-                  {std::string(512, 'p'), 206},
-                  {" " + std::string(509, 'p'), 206},
-                  {std::string(2048, 'p'), 206},
+  } profiles[] = {{std::string(600, 'p'), 0},
+                  {std::string(32766, 'p'), 0},
+                  {std::string(32767, 'p'), 87},
+                  {" " + std::string(32765, 'p'), 87},
                   {"a\nb", 87}};
   for (const auto& c : profiles) {
     SCOPED_TRACE(c.profile.size());
@@ -217,8 +235,8 @@ TEST_F(DesktopShortcut, PathsAndProfilesBeyondTheBuffersAreRefusedBeforeAnyClaim
 // Each value is checked as save checks it before a name is claimed: nothing is written, and
 // name out and path out stay as they were.
 TEST_F(DesktopShortcut, AValueTheFileCannotHoldWholeIsRefusedBeforeAnyClaim) {
-  const std::string longValue(512, 'v');
-  const std::string trimmedLong = " " + std::string(509, 'v');
+  const std::string longValue(32767, 'v');
+  const std::string trimmedLong = " " + std::string(32765, 'v');
   const struct {
     const char* environment;
     const char* system;

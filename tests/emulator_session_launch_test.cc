@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "suite/tmqad1.h"
 #include "tests/support/emulator_fixture.h"
 #include "tests/support/helper_program.h"
@@ -48,6 +49,12 @@ class EmulatorSessionLaunch : public testsupport::EmulatorTest {
   void takeNumberedNames(const std::string& folder, int last) const {
     for (int n = 1; n <= last; ++n)
       writeTextFile(joinPath(folder, "SYS1" + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".ws"), kTakenProfile);
+  }
+  // The missing-profile warnings shown since the trace file was last removed.
+  size_t warningsShown() const {
+    size_t shown = 0;
+    for (const std::string& line : traceLines()) shown += line.rfind("MessageBox\t", 0) == 0 ? 1 : 0;
+    return shown;
   }
   // Runs a call that must start nothing: no session, no third trace line.
   void expectNothingStarted() const {
@@ -455,8 +462,10 @@ TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameNamesNoNewPr
   for (const bool templateOpens : {false, true}) {
     SCOPED_TRACE(templateOpens ? "template copy" : "written anew");
     if (templateOpens) writeTextFile(privateDefaultProfile(), kTemplate);
-    for (const char* name :
-         {"", ".", "..", "A\\B", "A/B", "C:X", "fe80::1", "A\nB", "A\tB", "A\x7f", "A*B", "nul .x", "COM1", "con"}) {
+    std::vector<const char*> names = {"", ".", "..", "A\\B", "A/B", "C:X", "fe80::1", "A\nB", "A\tB", "A\x7f", "A*B"};
+    // Devices where the platform has them (Windows); elsewhere plain names (below).
+    if (platform::kDeviceNamesReserved) names.insert(names.end(), {"nul .x", "COM1", "con"});
+    for (const char* name : names) {
       SCOPED_TRACE(name);
       testsupport::removeFile(traceFile());
       testsupport::removeFile(callLog());
@@ -464,8 +473,19 @@ TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameNamesNoNewPr
       EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
       EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
       EXPECT_TRUE(ordinalsOf("tmqcore", {17}).empty());
+      EXPECT_EQ(warningsShown(), 1u) << "the warning of a profile that cannot be made";
     }
   }
+  // Type 2 with a template that opens copies it even beside a recorded profile: the same.
+  const std::string templateFile = temp().file("template.ws");
+  writeTextFile(templateFile, kTemplate);
+  setAdmin("Defaults", "ProfileType", "2");
+  setAdmin("Defaults", "ProfileFile", templateFile.c_str());
+  setAdmin("Profiles", "A*B", profilePath("mine.ws").c_str());
+  testsupport::removeFile(traceFile());
+  EXPECT_EQ(startLmrTerm("A*B", nullptr, 1), 0);
+  EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+  EXPECT_EQ(warningsShown(), 1u);
   // Without a name there is nothing to look up.
   testsupport::removeFile(traceFile());
   testsupport::removeFile(callLog());
@@ -474,6 +494,27 @@ TEST_F(EmulatorSessionLaunch, ASystemNameThatCannotBePartOfAFileNameNamesNoNewPr
   EXPECT_TRUE(calls("tmqad1").empty()) << "no administration object";
   expectNothingStarted();
   EXPECT_EQ(testsupport::folderEntries(profileFolder()), std::vector<std::string>{}) << "a profile was written";
+}
+
+// Where the platform has no devices of those names (POSIX), a system named like one gets its new
+// profile, written anew or copied, as any other.
+TEST_F(EmulatorSessionLaunch, ASystemNamedLikeADeviceGetsAProfileWhereThePlatformHasNoSuchDevice) {
+  if (platform::kDeviceNamesReserved) GTEST_SKIP() << "a device name is no file name here";
+  testsupport::makeFolder(joinPath(suiteEmulatorFolder(), "PRIVATE"));
+  for (const bool templateOpens : {false, true}) {
+    SCOPED_TRACE(templateOpens ? "template copy" : "written anew");
+    if (templateOpens) writeTextFile(privateDefaultProfile(), kTemplate);
+    for (const std::string name : {"com1", "nul .x", "CON"}) {
+      const std::string profile = profilePath(name + (templateOpens ? " (2)" : "") + ".ws");
+      testsupport::removeFile(launchLog());
+      EXPECT_EQ(startLmrTerm(name.c_str(), nullptr, 1), 0);
+      const auto sessions = waitForSessions(1);
+      ASSERT_EQ(sessions.size(), 1u) << name;
+      EXPECT_EQ(sessions[0].arguments.back(), profile);
+      EXPECT_EQ(sessions[0].hostName, name);
+      setAdmin("Profiles", name.c_str(), nullptr);  // the next launch makes another
+    }
+  }
 }
 
 // A host name such as an IPv6 address cannot be a file name, and the profile folder only names
@@ -611,7 +652,33 @@ TEST_F(EmulatorSessionLaunch, ARecordedProfileThatWouldNotStayOneArgumentStartsN
     EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
     EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
     EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+    EXPECT_FALSE(testsupport::fileExists(recorded)) << "written, though it could start nothing";
+    EXPECT_EQ(warningsShown(), 1u);
   }
+  expectNothingStarted();
+}
+
+// A profile folder whose name holds a double quote (POSIX file names may) would give every new
+// profile a path that cannot be the session's one argument: nothing is made there, launch after
+// launch, and the user is warned as on Windows, where no such folder can be written into.
+TEST_F(EmulatorSessionLaunch, AProfileFolderHoldingADoubleQuoteGetsNoProfileAndAWarning) {
+  const std::string folder = temp().file("pro\"files");
+  testsupport::makeFolder(folder);
+  setAdmin("Defaults", "ProfileDirectory", folder.c_str());
+  testsupport::makeFolder(joinPath(suiteEmulatorFolder(), "PRIVATE"));
+  for (const bool templateOpens : {false, true}) {
+    SCOPED_TRACE(templateOpens ? "template copy" : "written anew");
+    if (templateOpens) writeTextFile(privateDefaultProfile(), kTemplate);
+    for (int launch = 0; launch < 3; ++launch) {
+      testsupport::removeFile(traceFile());
+      testsupport::removeFile(callLog());
+      EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
+      EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
+      EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+      EXPECT_EQ(warningsShown(), 1u);
+    }
+  }
+  EXPECT_EQ(testsupport::folderEntries(folder), std::vector<std::string>{}) << "a profile was left behind";
   expectNothingStarted();
 }
 
@@ -657,6 +724,7 @@ TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderNamesNoNewProfile) {
       EXPECT_EQ(startLmrTerm("SYS1", nullptr, 1), 0);
       EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
       EXPECT_EQ(ordinalsOf("tmqad1"), (std::vector<int>{10, 20, 27, 23, 22})) << "nothing recorded";
+      EXPECT_EQ(warningsShown(), 1u);
     }
   }
   const std::string atTheRoot = joinPath("", "SYS1.ws");
@@ -690,12 +758,13 @@ TEST_F(EmulatorSessionLaunch, PathsThatWouldNotFitTheirBuffersEndTheLaunch) {
   writeTextFile(longProfile, kOwnProfile);
   setAdmin("Profiles", "SYS1", longProfile.c_str());
   testsupport::removeFile(launchLog());
+  testsupport::removeFile(traceFile());
   startLmrTerm("SYS1", nullptr, 1);
   const auto sessions = waitForSessions(1);
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].arguments.back(), longProfile);
   EXPECT_EQ(readTextFile(longProfile), kOwnProfile);
-  for (const std::string& line : traceLines()) EXPECT_EQ(line.rfind("MessageBox", 0), std::string::npos);
+  EXPECT_EQ(warningsShown(), 0u);
 }
 
 TEST_F(EmulatorSessionLaunch, LaunchesAtTheSameTimeEachGetTheirOwnCopy) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "tests/support/install_directory_fixture.h"
 #include "tmquivw/tmquivw.h"
 
@@ -129,16 +130,38 @@ TEST_F(NavigatorLaunch, ANameThatCannotStayOneArgumentOrDoesNotFitTheCommandLine
   expectOnlyLaunchesBeforeSentinel(0);
 }
 
-TEST_F(NavigatorLaunch, WithoutAnInstallDirectoryTheBareNameIsNotStarted) {
-  // The shell would take a program of that name from the caller's current folder.
+// With no install directory the shell would take a program of that name from the caller's
+// current folder first: the navigator is looked for along the search path alone, its empty and
+// relative entries skipped, and started from the folder that holds it.
+TEST_F(NavigatorLaunch, WithoutAnInstallDirectoryTheNavigatorIsLookedForOnThePathAlone) {
   setCore("Directories", "Install", nullptr);
-  EXPECT_EQ(startNvg("SYS1", 1), 0);
-  const std::vector<std::string> trace = navigatorTraceLine();
-  EXPECT_EQ(trace[3], "/s=SYS1");
-  EXPECT_EQ(trace[4], "");
-  EXPECT_EQ(trace[6], "5");
+  const std::string here = temp().file("here");
+  const std::string onPath = temp().file("on-path");
+  testsupport::makeFolder(here);
+  testsupport::makeFolder(onPath);
+  const std::string navigator = testsupport::joinPath(testsupport::executableFolder(), programFile("tmqunnav"));
+  ASSERT_TRUE(testsupport::copyFile(navigator, testsupport::joinPath(here, programFile("tmqunnav"))));
+  {
+    const char separator = platform::kSearchPathSeparator;
+    const testsupport::ScopedEnvironment path("PATH", std::string(".") + separator + separator + onPath);
+    const testsupport::ScopedCurrentDirectory current(here);
+    EXPECT_EQ(startNvg("SYS1", 1), 0);
+    std::vector<std::string> trace = navigatorTraceLine();
+    EXPECT_EQ(trace[3], "/s=SYS1");
+    EXPECT_EQ(trace[4], "");
+    EXPECT_EQ(trace[6], "5") << "only in the current folder: refused";
+
+    ASSERT_TRUE(testsupport::copyFile(navigator, testsupport::joinPath(onPath, programFile("tmqunnav"))));
+    EXPECT_EQ(startNvg("SYS1", 1), 0);
+    trace = navigatorTraceLine();
+    EXPECT_EQ(trace[4], "");
+    EXPECT_GT(std::stoul(trace[6]), 32u) << "found on the path";
+    const auto launches = waitForLaunches(1);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0][4], "/s=SYS1");
+  }
   setCore("Directories", "Install", installDirectory_.c_str());
-  expectOnlyLaunchesBeforeSentinel(0);
+  expectOnlyLaunchesBeforeSentinel(1);
 }
 
 TEST_F(NavigatorLaunch, ALaunchThatTheShellRefusesIsTracedInFull) {

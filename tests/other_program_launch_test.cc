@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "tests/support/install_directory_fixture.h"
 #include "tmquivw/tmquivw.h"
 
@@ -141,6 +142,20 @@ TEST_F(OtherProgramLaunch, ATraceLineIsWrittenInFullWhenTheShellRefuses) {
   expectOnlyLaunchesBeforeSentinel(0);
 }
 
+// A program whose folder does not exist is not found, as the Windows shell reports it (2): a
+// quoted path below a missing folder, and a TAB, which splits nothing, making a name with a
+// folder part of its own.
+TEST_F(OtherProgramLaunch, AProgramInAFolderThatDoesNotExistIsNotFound) {
+  const std::string missing = joinPath(temp().file("nodir"), "x.exe");
+  for (const std::string& commandLine : {"\"" + missing + "\" -a", std::string("tmqprobe.exe\t/x"),
+                                         joinPath(temp().file("nodir"), "sub") + "\\x.exe -a"}) {
+    SCOPED_TRACE(commandLine);
+    EXPECT_EQ(startOther(commandLine.c_str(), "SYS1", 1), 0);
+    EXPECT_EQ(lastTraceLine()[4], "2");
+  }
+  expectOnlyLaunchesBeforeSentinel(0);
+}
+
 TEST_F(OtherProgramLaunch, AnEmptyProgramIsTheShellsBadFormat) {
   for (const char* commandLine : {" tmqprobe.exe", "", static_cast<const char*>(nullptr), "\"\" -x"}) {
     SCOPED_TRACE(commandLine ? commandLine : "(null)");
@@ -203,6 +218,51 @@ TEST_F(OtherProgramLaunch, ANameThatLooksLikeAnOptionMayNotBeginAnArgument) {
   }
 }
 
+// The caller's double quotes keep a name with blanks one argument: put in there, it reaches the
+// program whole. Outside a quoted part it would split, and a final backslash would escape the
+// closing quote behind it: refused.
+TEST_F(OtherProgramLaunch, ANameWithBlanksIsPutInWhereTheCallersQuotesKeepItOneArgument) {
+  const struct {
+    const char* commandLine;
+    const char* parameters;
+    std::vector<std::string> arguments;  // as the program received them, behind its own name
+  } started[] = {
+      {"tmqprobe.exe \"%[Ss]\"", "\"MY SYS\"", {"MY SYS"}},
+      {"tmqprobe.exe /s=\"%[Ss]\" -x", "/s=\"MY SYS\" -x", {"/s=MY SYS", "-x"}},
+      {"tmqprobe.exe \"a %[Ss] b\" %[Ss]", "\"a MY SYS b\" %[Ss]", {"a MY SYS b", "%[Ss]"}},
+      {"tmqprobe.exe -x \"%[Ss]", "-x \"MY SYS", {"-x", "MY SYS"}},
+  };
+  size_t launched = 0;
+  for (const auto& c : started) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(startOther(c.commandLine, "MY SYS", 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_EQ(trace[1], c.parameters);
+    EXPECT_GT(std::stoul(trace[4]), 32u);
+    const auto launches = waitForLaunches(++launched);
+    ASSERT_EQ(launches.size(), launched);
+    ASSERT_GE(launches.back().size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(launches.back().begin() + 4, launches.back().end()), c.arguments);
+  }
+
+  const struct {
+    const char* commandLine;
+    const char* name;
+  } refused[] = {
+      {"tmqprobe.exe %[Ss]", "MY SYS"},          {"tmqprobe.exe \"x\" %[Ss]", "MY SYS"},
+      {"tmqprobe.exe \"\"%[Ss]", "MY SYS"},      {"tmqprobe.exe \\\"%[Ss]\\\"", "MY SYS"},
+      {"tmqprobe.exe \"%[Ss]\" -x", "MY SYS\\"}, {"tmqprobe.exe \"%[Ss]\" -x", "SYS\\"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.commandLine) + " with " + c.name);
+    EXPECT_EQ(startOther(c.commandLine, c.name, 1), 0);
+    const std::vector<std::string> trace = lastTraceLine();
+    EXPECT_NE(trace[1].find("%[Ss]"), std::string::npos) << "parameters as before the replacement";
+    EXPECT_EQ(trace[4], "5") << "traced as refused";
+  }
+  expectOnlyLaunchesBeforeSentinel(launched);
+}
+
 TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRefused) {
   // A real program at exactly 259 characters is started; one character more is refused, and so
   // are lengths at which the shell overruns its own buffers.
@@ -243,25 +303,46 @@ TEST_F(OtherProgramLaunch, AProgramLongerThanAPathOrACommandLineOverTheLimitIsRe
   expectOnlyLaunchesBeforeSentinel(1);
 }
 
-TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryOnlyAProgramWithItsFolderIsStarted) {
+// With no install directory the shell would take a bare program from the caller's current folder
+// first: one that names no folder is looked for along the search path alone, in its absolute
+// folders, and started from there; one only in the current folder or below a relative entry,
+// or one naming a drive, is refused. A program with its folder is started as it is.
+TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryABareProgramIsLookedForOnThePathAlone) {
   setCore("Directories", "Install", nullptr);
-  // The shell would take a bare name from the caller's current folder.
-  for (const char* commandLine : {"tmqprobe.exe -q", "C:tmqprobe.exe -q", "\"tmqprobe.exe\" -q", ""}) {
-    SCOPED_TRACE(commandLine);
-    EXPECT_EQ(startOther(commandLine, "SYS1", 1), 0);
-    EXPECT_EQ(lastTraceLine()[2], "");
-    EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
+  const std::string here = temp().file("here");
+  const std::string onPath = temp().file("on-path");
+  testsupport::makeFolder(here);
+  testsupport::makeFolder(joinPath(here, "sub"));
+  testsupport::makeFolder(onPath);
+  placeProbe(joinPath(here, programFile("planted")));
+  placeProbe(joinPath(joinPath(here, "sub"), programFile("deeper")));
+  placeProbe(joinPath(onPath, programFile("pathprobe")));
+  {
+    const char separator = platform::kSearchPathSeparator;
+    const testsupport::ScopedEnvironment path("PATH", std::string("sub") + separator + "." + separator + onPath);
+    const testsupport::ScopedCurrentDirectory current(here);
+    for (const char* commandLine :
+         {"planted.exe -q", "deeper.exe -q", "C:pathprobe.exe -q", "\"planted.exe\" -q", "nosuch.exe -q", ""}) {
+      SCOPED_TRACE(commandLine);
+      EXPECT_EQ(startOther(commandLine, "SYS1", 1), 0);
+      EXPECT_EQ(lastTraceLine()[2], "");
+      EXPECT_EQ(lastTraceLine()[4], "5") << "traced as refused";
+    }
+    EXPECT_EQ(startOther("pathprobe.exe -q", "SYS1", 1), 0);
+    EXPECT_EQ(lastTraceLine()[0], "pathprobe.exe");
+    EXPECT_GT(std::stoul(lastTraceLine()[4]), 32u) << "found on the path";
+    EXPECT_EQ(waitForLaunches(1).size(), 1u);
   }
   const std::string program = joinPath(testsupport::executableFolder(), programFile("tmqprobe"));
   EXPECT_EQ(startOther((program + " -q").c_str(), "SYS1", 1), 0);
   EXPECT_EQ(lastTraceLine()[0], program);
   EXPECT_EQ(lastTraceLine()[2], "");
   EXPECT_GT(std::stoul(lastTraceLine()[4]), 32u);
-  const auto launches = waitForLaunches(1);
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_NE(launches[0][2].find("-q"), std::string::npos);
+  const auto launches = waitForLaunches(2);
+  ASSERT_EQ(launches.size(), 2u);
+  for (const auto& launch : launches) EXPECT_NE(launch[2].find("-q"), std::string::npos);
   setCore("Directories", "Install", installDirectory_.c_str());
-  expectOnlyLaunchesBeforeSentinel(1);
+  expectOnlyLaunchesBeforeSentinel(2);
 }
 
 }  // namespace

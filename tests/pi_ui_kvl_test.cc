@@ -1,13 +1,16 @@
 // PiUiKVL through the module's exports, constructed here on the stack as the suite's modules
 // do: the attribute rules of its texts, copying and comparison, and its file as the platform's
 // profile operations read and write it.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "tests/support/shortcut_records.h"
 #include "tests/support/test_files.h"
 #include "tmquivw/tmquivw.h"
@@ -306,10 +309,11 @@ TEST_F(ShortcutFile, EveryValueReadsBackAsItWasSaved) {
   }
 }
 
-// A value the file cannot give back whole refuses the whole save before the first write, so
-// that no half-written file is left: a line break, or more than the read's 511 characters as
-// written.
-TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteWholeBeforeWritingAnyKey) {
+// A value the platform cannot store as it stands refuses the whole save before the first write,
+// so that no half-written file is left: a line break, or 32,767 characters or more as written,
+// whose key the write under Wine drops while it reports success.
+TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteBeforeWritingAnyKey) {
+  const std::string longest(32766, 'c');
   const struct {
     const TextField* field;
     std::string value;
@@ -317,9 +321,9 @@ TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteWholeBeforeWritingAnyKey) {
       {&kTextFields[0], "E\r\n"},
       {&kTextFields[3], "menu\n[Injected]"},
       {&kTextFields[4], "A.WS\rX=1"},
-      {&kTextFields[2], std::string(512, 'c')},
-      {&kTextFields[1], " " + std::string(509, 's')},  // 512 with its enclosing quotes
-      {&kTextFields[4], std::string(32767, 'p')},
+      {&kTextFields[2], longest + "c"},
+      {&kTextFields[1], " " + std::string(32764, 's')},  // 32,767 with its enclosing quotes
+      {&kTextFields[4], std::string(1 << 20, 'p')},
   };
   const std::string existingText = crlfLines({"[QRDALSYSTEM]", "SystemName=OLD"});
   for (const auto& c : cases) {
@@ -335,16 +339,58 @@ TEST_F(ShortcutFile, SaveRefusesAValueItCannotWriteWholeBeforeWritingAnyKey) {
     EXPECT_FALSE(testsupport::fileExists(fresh)) << "nothing was written";
     EXPECT_EQ(readTextFile(existing), existingText);
   }
+}
 
-  const std::string longest = file("longest.KVL");
-  PiUiKVL record{PiString(longest.c_str())};
-  record.setOtherViewCmd(PiString(std::string(511, 'c').c_str()));
-  record.setOtherViewMenu(PiString((" " + std::string(507, 'm') + " ").c_str()));  // 511 as written
-  ASSERT_EQ(record.save(), 0u);
-  PiUiKVL read{PiString(longest.c_str())};
-  EXPECT_EQ(read.load(), 0u);
-  EXPECT_EQ(read.getOtherViewCmd().text(), std::string(511, 'c'));
-  EXPECT_EQ(read.getOtherViewMenu().text(), " " + std::string(507, 'm') + " ");
+// Every value the platform stores is written as it stands, however long, into a new file and an
+// existing one; load gives back its first 511 characters, and the keys behind it are intact.
+TEST_F(ShortcutFile, SaveWritesLongValuesAsTheyStand) {
+  const std::string longest(32766, 'c');
+  const std::string quotedLongest = " " + std::string(32763, 'm');  // 32,766 with its quotes
+  const std::string existing = file("existing.KVL");
+  writeTextFile(existing, crlfLines({"[Other]", "Keep=1", "[QRDALSYSTEM]", "SystemName=OLD"}));
+  for (const std::string& path : {file("fresh.KVL"), existing}) {
+    SCOPED_TRACE(path);
+    PiUiKVL record = filledRecord(path);
+    record.setEnvironment(PiString(std::string(600, 'e').c_str()));
+    record.setOtherViewCmd(PiString(longest.c_str()));
+    record.setOtherViewMenu(PiString(quotedLongest.c_str()));
+    ASSERT_EQ(record.save(), 0u);
+    const std::vector<std::string> lines = testsupport::readLines(path);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "OtherViewCmd=" + longest), lines.end()) << "written whole";
+    PiUiKVL read{PiString(path.c_str())};
+    EXPECT_EQ(read.load(), 0u);
+    EXPECT_EQ(read.getEnvironment().text(), std::string(511, 'e'));
+    EXPECT_EQ(read.getOtherViewCmd().text(), longest.substr(0, 511));
+    // Cut before its closing quote, so the platform's read keeps the opening one or not.
+    EXPECT_EQ(std::strlen(read.getOtherViewMenu().text()), 511u);
+    EXPECT_STREQ(read.getEmulatorProfile().text(), "v-T7KProfile") << "the key behind the longest values";
+    EXPECT_STREQ(read.getSystemName().text(), "v-SystemName");
+  }
+  EXPECT_EQ(testsupport::profileValue(existing, "Other", "Keep"), "1");
+}
+
+// A stored file holding values at the read's limit, some in the quotes that keep their blanks:
+// whatever load gives back, a save after it takes, and the file then reads the same.
+TEST_F(ShortcutFile, ALoadedRecordAlwaysSavesAgain) {
+  const std::string path = file("stored.KVL");
+  const std::string blankAndLetters = " " + std::string(510, 'a');
+  writeTextFile(path, crlfLines({"[QRDALSYSTEM]", "QRDALENV=\"" + blankAndLetters + "\"",
+                                 "SystemName=" + std::string(700, 's'), "OtherViewCmd='" + std::string(600, 'c') + "'",
+                                 "OtherViewMenu=\"  \"", "T7KProfile=\"\"x\"\""}));
+  PiUiKVL record{PiString(path.c_str())};
+  ASSERT_EQ(record.load(), 0u);
+  // Its blank kept by the quotes; where the read cuts it differs by a character (docs/linux.md).
+  EXPECT_EQ(std::string(record.getEnvironment().text()).rfind(" aaa", 0), 0u);
+  const PiUiKVL loaded = record;
+  record.setSystemName(PiString("SYS1"));
+  EXPECT_EQ(record.save(), 0u);
+  PiUiKVL read{PiString(path.c_str())};
+  ASSERT_EQ(read.load(), 0u);
+  EXPECT_STREQ(read.getSystemName().text(), "SYS1");
+  EXPECT_STREQ(read.getEnvironment().text(), loaded.getEnvironment().text());
+  EXPECT_STREQ(read.getOtherViewCmd().text(), loaded.getOtherViewCmd().text());
+  EXPECT_STREQ(read.getOtherViewMenu().text(), loaded.getOtherViewMenu().text());
+  EXPECT_STREQ(read.getEmulatorProfile().text(), loaded.getEmulatorProfile().text());
 }
 
 // A path the profile operations would resolve to more than 259 characters names nothing; a bare
@@ -389,21 +435,38 @@ TEST_F(ShortcutFile, ALongDefaultIsCutToItsFirst511Characters) {
   }
 }
 
-// A path whose last part is a device names no file on any platform: nothing is written, and it
-// reads as a missing file.
-TEST_F(ShortcutFile, APathNamingADeviceIsRefusedAndReadsAsMissing) {
+// A path whose last part is a device names no file where the platform has such devices
+// (Windows): nothing is written, and it reads as a missing file. Elsewhere (POSIX) the same names
+// are plain files, saved and loaded as any other.
+TEST_F(ShortcutFile, APathNamingADeviceIsRefusedWhereThePlatformHasDevices) {
   const std::string folder = temp_.path() + testsupport::pathSeparator();
-  for (const std::string& path :
-       {std::string("NUL"), std::string("COM1"), folder + "aux.KVL", folder + "Con", folder + "nul .txt",
-        folder + "LPT\xb9.KVL", folder + "conout$", folder + "x/prn.a.b"}) {
+  const std::vector<std::string> devicePaths = {folder + "aux.KVL",     folder + "Con",     folder + "nul .txt",
+                                                folder + "LPT\xb9.KVL", folder + "conout$", folder + "foo:con.kvl"};
+  for (const std::string& path : devicePaths) {
     SCOPED_TRACE(path);
     PiUiKVL record = filledRecord(path);
-    EXPECT_EQ(record.save(), platform::kErrorInvalidName);
-    expectText(record.readValue("SystemName", "dflt"), "dflt", 0, 1);
-    EXPECT_EQ(record.load(), 2u);
-    expectSameValues(record, PiUiKVL());
+    if (platform::kDeviceNamesReserved) {
+      EXPECT_EQ(record.save(), platform::kErrorInvalidName);
+      expectText(record.readValue("SystemName", "dflt"), "dflt", 0, 1);
+      EXPECT_EQ(record.load(), 2u);
+      expectSameValues(record, PiUiKVL());
+    } else {
+      EXPECT_EQ(record.save(), 0u);
+      expectText(record.readValue("SystemName", "dflt"), "v-SystemName", 0, 1);
+      PiUiKVL read{PiString(path.c_str())};
+      EXPECT_EQ(read.load(), 0u);
+      EXPECT_STREQ(read.getEmulatorProfile().text(), "v-T7KProfile");
+    }
   }
-  EXPECT_TRUE(testsupport::folderEntries(temp_.path()).empty());
+  if (platform::kDeviceNamesReserved) {
+    for (const std::string& path : {std::string("NUL"), std::string("COM1"), folder + "x/prn.a.b"}) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(filledRecord(path).save(), platform::kErrorInvalidName);
+    }
+    EXPECT_TRUE(testsupport::folderEntries(temp_.path()).empty());
+  } else {
+    EXPECT_EQ(testsupport::folderEntries(temp_.path()).size(), devicePaths.size());
+  }
   // Names that only look like devices are files.
   for (const char* name : {"NULL.KVL", "a.CON", "COM0", "LPT10.KVL", "xaux"}) {
     const PiUiKVL record = filledRecord(file(name));

@@ -154,14 +154,14 @@ TEST_F(ShortcutFileWin, SaveLeavesItsErrorAsTheThreadsLastError) {
     DWORD error;
   } cases[] = {
       {"a line break in a value", temp_.file("a.KVL"), "S\r\nX=1", ERROR_INVALID_PARAMETER},
-      {"a value longer than the read gives back", temp_.file("a.KVL"), nullptr, ERROR_INVALID_PARAMETER},
+      {"a value longer than the write stores", temp_.file("a.KVL"), nullptr, ERROR_INVALID_PARAMETER},
       {"a path longer than the platform takes", std::string(600, 'b'), "S", ERROR_FILENAME_EXCED_RANGE},
       {"a missing folder", temp_.file("no-such-folder\\a.KVL"), "S", ERROR_PATH_NOT_FOUND},
       {"a folder at the path", temp_.path(), "S", ERROR_ACCESS_DENIED},
       {"a device at the path", temp_.file("NUL.KVL"), "S", ERROR_INVALID_NAME},
       {"no path", "", "S", ERROR_ACCESS_DENIED},
   };
-  const std::string longValue(512, 's');
+  const std::string longValue(32767, 's');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
     PiUiKVL record{PiString(c.path.c_str())};

@@ -247,7 +247,7 @@ TEST_F(ProcessPosix, ShellGivesTheShellsNumbersForWhatItCannotStart) {
   const Case cases[] = {
       {"missing", folder_, 2},
       {"missing.exe", folder_, 2},
-      {"nofolder/probe", folder_, 3},
+      {"nofolder/probe", folder_, 2},  // as the Windows shell reports it
       {"probe", path("nofolder"), 3},  // the working directory is missing
       {"afolder", folder_, 5},         // a folder is no program
       {"notes.txt", folder_, 31},      // a document, and no xdg-open to hand it to

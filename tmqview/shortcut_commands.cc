@@ -61,9 +61,9 @@ std::string createMeaning(uint32_t result) {
   return meaningOf(result, {{0, "created"},
                             {1, "not available, or all 99 names taken"},
                             {2, "no desktop folder"},
-                            {87, "a value the file cannot hold whole"},
+                            {87, "a value the file cannot hold"},
                             {123, "name refused"},
-                            {206, "name or profile too long"}});
+                            {206, "name too long"}});
 }
 
 // Says on standard error, in one line, what failed and why.
@@ -90,7 +90,8 @@ const char* optionalText(const ParsedArguments& parsed, const std::string& optio
 std::string loadMeaning(uint32_t result) { return meaningOf(result, {{0, "loaded"}, {2, "nothing at that path"}}); }
 
 std::string saveMeaning(uint32_t result) {
-  return meaningOf(result, {{0, "saved"}, {87, "a value holding CR or LF, or longer than 511 characters as written"}});
+  return meaningOf(result,
+                   {{0, "saved"}, {87, "a value holding CR or LF, or of 32,767 characters or more as written"}});
 }
 
 int runNew(const std::vector<std::string>& arguments) {

@@ -9,11 +9,12 @@
 namespace tmquivw {
 namespace {
 
-// The name put in for the marker stands inside the caller's parameters, so it must stay one
-// argument and plain text there: a blank or a TAB would split it, a batch file's command
-// interpreter expands `%` and reads `" & | < > ^` as operators even inside its arguments, and
-// CR or LF would end its line.
-bool fitsTheMarker(const char* systemName) { return std::strpbrk(systemName, " \t%\"&|<>^\r\n") == nullptr; }
+// The name put in for the marker stands inside the caller's parameters, so it must stay plain
+// text there: a batch file's command interpreter expands `%` and reads `" & | < > ^` as operators
+// even inside its arguments, and CR or LF would end its line.
+bool isPlainText(const char* systemName) { return std::strpbrk(systemName, "%\"&|<>^\r\n") == nullptr; }
+
+bool holdsBlank(const char* systemName) { return std::strpbrk(systemName, " \t") != nullptr; }
 
 bool looksLikeAnOption(const char* systemName) { return systemName[0] == '-' || systemName[0] == '/'; }
 
@@ -24,6 +25,31 @@ bool beginsAnArgument(const PiString& parameters, PiString::size_type position, 
   const std::vector<std::string> arguments =
       platform::splitCommandLine("\"\" " + std::string(parameters.text(), position) + firstCharacter);
   return arguments.back().size() == 1;
+}
+
+// Whether text put in at `position` of the parameters stands inside a quoted part of an argument
+// as the started program splits them: a blank there does not end the argument.
+bool insideQuotes(const PiString& parameters, PiString::size_type position) {
+  const std::vector<std::string> arguments =
+      platform::splitCommandLine("\"\" " + std::string(parameters.text(), position) + "a b");
+  const std::string& last = arguments.back();
+  return last.size() >= 3 && last.compare(last.size() - 3, 3, "a b") == 0;
+}
+
+// Backslashes at the name's end would escape a double quote behind the marker, which then no
+// longer closes the quoted part.
+bool escapesAQuote(const char* systemName, const PiString& parameters, PiString::size_type position) {
+  const size_t length = std::strlen(systemName);
+  const char* behind = parameters.text() + position + std::strlen(kSystemNameMarker);
+  return length > 0 && systemName[length - 1] == '\\' && *behind == '"';
+}
+
+// Whether `name` may stand for the marker at `position`: plain text that stays one argument, a
+// blank or TAB only inside a quoted part, and no option where it would begin an argument.
+bool fitsTheMarker(const char* name, const PiString& parameters, PiString::size_type position) {
+  if (!isPlainText(name) || escapesAQuote(name, parameters, position)) return false;
+  if (holdsBlank(name) && !insideQuotes(parameters, position)) return false;
+  return !(looksLikeAnOption(name) && beginsAnArgument(parameters, position, name[0]));
 }
 
 void splitCommandLine(PiString command, PiString* program, PiString* parameters) {
@@ -58,7 +84,7 @@ OtherProgramCommand composeOtherProgramCommand(const char* commandLine, const ch
   splitCommandLine(PiString(commandLine), &command.program, &command.parameters);
   const PiString::size_type marker = command.parameters.find(kSystemNameMarker);
   if (marker != PiString::npos) {
-    if (fitsTheMarker(name) && !(looksLikeAnOption(name) && beginsAnArgument(command.parameters, marker, name[0])))
+    if (fitsTheMarker(name, command.parameters, marker))
       command.parameters.replaceFirst(kSystemNameMarker, name);
     else
       command.refused = true;

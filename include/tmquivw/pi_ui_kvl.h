@@ -63,8 +63,9 @@ class PiUiKVL {
   // name without a folder lies in the Windows folder); a path that passes 259 characters there
   // names nothing: readValue gives its default, load 2 (the record reset), save 206. So does a
   // path whose last part names a device (isPlainFileName's device stems, with or without an
-  // extension), on every platform, except that save gives 123 (kErrorInvalidName) and writes
-  // nothing; an empty path makes save give 5 (kErrorAccessDenied), as the Windows write does.
+  // extension) where the platform has such devices (Windows; on POSIX they are plain files),
+  // except that save gives 123 (kErrorInvalidName) and writes nothing; an empty path makes save
+  // give 5 (kErrorAccessDenied), as the Windows write does.
   // One key of the file's section, at most 511 characters; `defaultText`, cut to its first 511
   // characters, when the file, the section or the key is missing.
   PiString readValue(const char* key, const char* defaultText) const noexcept;
@@ -74,10 +75,12 @@ class PiUiKVL {
   // without sharing 32) and leaves the record as it was.
   uint32_t load() noexcept;
   // Checks every value, then writes the six keys in order and stops at the first write that
-  // fails: 0, or the platform's error code of that write. A value holding CR or LF, or longer
-  // than 511 characters as written, refuses the whole save with 87 before any write; a value the
-  // read would trim or unquote is written in one more pair of double quotes, so that load gives
-  // it back exactly.
+  // fails: 0, or the platform's error code of that write. A value holding CR or LF, or of 32,767
+  // characters or more as written (the platform's write would drop it: Wine's reports success
+  // and stores no key), refuses the whole save with 87 before any write; every shorter one is
+  // written, though load gives back only its first 511 characters, so a loaded record always
+  // saves again. A value the read would trim or unquote is written in one more pair of double
+  // quotes, so that load gives it back as it was.
   uint32_t save() const noexcept;
 
  private:

@@ -42,8 +42,10 @@ extern "C" {
 int32_t isEmulatorAvailable(void) TMQUIVW_NOEXCEPT;  // NOLINT(modernize-redundant-void-arg): C reads it
 
 // @17: starts the navigator "tmqunnav.exe" for a host system, with the suite's install directory
-// as working directory and "/s=" followed by the system name as its parameters. Always 0; the
-// outcome shows in the trace line.
+// as working directory and "/s=" followed by the system name as its parameters. With no install
+// directory it is looked for in the absolute folders of PATH alone, never the current folder,
+// and refused (traced with the result 5) when none holds it. Always 0; the outcome shows in the
+// trace line.
 int32_t startNvg(const char* systemName, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 // @18: starts the emulator's session program "lumsess.exe" for a host system, with CreateProcess,
@@ -59,17 +61,22 @@ int32_t startNvg(const char* systemName, int32_t showCommand) TMQUIVW_NOEXCEPT;
 // "  file:" (the system's own profile only) and " startLmrTerm :  cmd:". A
 // recorded profile that exists is started whatever the system name; a system name that is
 // empty, "." or "..", holds one of < > : " / \ | ? * or a control character, or is a device name
-// names no new profile (no copy, no numbered one), and neither does an empty or too-long profile
-// folder; a null system name without a profile, a given profile holding a double quote, or no
-// emulator directory, starts nothing. Always 0; the outcome shows in the trace lines.
+// where the platform has them, names no new profile (no copy, no numbered one), and neither does
+// an empty or too-long profile folder nor one whose profile path would not stay one quoted
+// argument: nothing is then written or recorded, and the missing-profile warning is shown. A
+// null system name without a profile, a given profile holding a double quote, or no emulator
+// directory, starts nothing. Always 0; the outcome shows in the trace lines.
 int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 // @20: starts the program of a command line for a host system. The command line is cut at its
 // first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
-// by the system name. A system name holding a blank, TAB, %, a double quote, & | < > ^, CR or LF
-// is never put in for the marker, nor one beginning with - or / where the marker begins an
-// argument, which the program would take for an option: such a launch is refused (traced with
-// the result 5). An empty program is traced with the shell's 11. Always 0.
+// by the system name. A system name holding %, a double quote, & | < > ^, CR or LF is never put
+// in for the marker, nor one holding a blank or TAB where the marker stands outside the caller's
+// double quotes, one ending in a backslash before a quote behind the marker, or one beginning
+// with - or / where the marker begins an argument, which the program would take for an option:
+// such a launch is refused (traced with the result 5). A program that names no folder is looked
+// for in the absolute folders of PATH alone when there is no install directory, and refused when
+// none holds it. An empty program is traced with the shell's 11. Always 0.
 int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 // @23: puts a new system shortcut file for a host system on the current user's desktop (the
@@ -81,11 +88,11 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // The file is written whole through the claim, as save would write it into a new file.
 // Results: 0 created; 1 not available (core item 4001) or all 99 names taken; 2 no desktop
 // folder (none, not a text, not an absolute path, or over 255 characters); 87 a value holding
-// CR or LF or over 511 characters as written; 123 a name that is empty, ".", "..", holds one of
-// < > : " / \ | ? * or a control character, or is a device name, or a claim that opened no disk
-// file; 206 when "NAME (99).KVL" in that folder would pass 259 characters, or a profile over 511
-// characters as written; else the platform's error of the claim or of the write (the claimed
-// file is then removed).
+// CR or LF or of 32,767 characters or more as written (PiUiKVL::save); 123 a name that is empty,
+// ".", "..", holds one of < > : " / \ | ? * or a control character, or is a device name where
+// the platform has them, or a claim that opened no disk file; 206 when "NAME (99).KVL" in that
+// folder would pass 259 characters; else the platform's error of the claim or of the write (the
+// claimed file is then removed).
 // For 1 (not available), 2, 87, 123 from the name check and 206 both output buffers are left as
 // they were. Once the search has begun, `nameOut` holds the name with the suffix of the last
 // candidate tried: for 1 (all taken) the suffix for 99, `pathOut` untouched; for a claim that

@@ -33,4 +33,9 @@ std::string expandEnvironmentText(const char* text) {
   return expanded;
 }
 
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : std::string();
+}
+
 }  // namespace platform

@@ -165,6 +165,8 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
     workingDirectory = currentDirectory();
   }
   const FoundFile found = findFile(file, workingDirectory);
+  // The Windows shell reports a file below a missing folder as not found, not as a missing path.
+  if (found.error == kErrorPathNotFound) return kShellFileNotFound;
   if (found.error != 0) return shellResult(found.error);
 
   if (found.executable) {
@@ -176,6 +178,17 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   // A relative path that opens with '-' would reach the opener as an option.
   const std::string document = found.path.front() == '-' ? "./" + found.path : found.path;
   return shellResult(start(*opener, {*opener, document}, workingDirectory));
+}
+
+std::string programInFolder(const std::string& folder, const std::string& name) {
+  for (const std::string& candidate :
+       {name, endsWithProgramExtension(name) ? name.substr(0, name.size() - std::strlen(kProgramExtension)) : name}) {
+    std::string path = folder;
+    path.append("/").append(candidate);
+    const FoundFile found = examine(path);
+    if (found.error == 0 && found.executable) return found.path;
+  }
+  return std::string();
 }
 
 uint32_t startProgram(const char* commandLine, int32_t /*showCommand*/) {

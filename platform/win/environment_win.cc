@@ -15,4 +15,13 @@ std::string expandEnvironmentText(const char* text) {
   return std::string(expanded.data());
 }
 
+std::string environmentValue(const char* name) {
+  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  if (size == 0) return std::string();
+  std::vector<char> value(size);
+  const DWORD written = GetEnvironmentVariableA(name, value.data(), size);
+  if (written == 0 || written >= size) return std::string();
+  return std::string(value.data(), written);
+}
+
 }  // namespace platform

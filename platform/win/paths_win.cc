@@ -3,7 +3,9 @@
 namespace platform {
 
 const char kPathSeparator = '\\';
+const char kSearchPathSeparator = ';';
 const bool kFileNamesCaseSensitive = false;
+const bool kDeviceNamesReserved = true;
 
 bool isAbsolutePath(const std::string& path) {
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };

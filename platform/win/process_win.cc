@@ -13,6 +13,15 @@ uint32_t shellExecute(const char* file, const char* parameters, const char* dire
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result));
 }
 
+std::string programInFolder(const std::string& folder, const std::string& name) {
+  char found[MAX_PATH] = {};
+  const DWORD length = SearchPathA(folder.c_str(), name.c_str(), ".exe", MAX_PATH, found, nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  const DWORD attributes = GetFileAttributesA(found);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::string();
+  return found;
+}
+
 uint32_t startProgram(const char* commandLine, int32_t showCommand) {
   // CreateProcessA may write into the command line it is given.
   std::string writableCommandLine(commandLine);

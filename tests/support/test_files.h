@@ -116,6 +116,18 @@ class ScopedTestProgramsOnPath {
   std::unique_ptr<ScopedEnvironment> path_;
 };
 
+// Makes `folder` the process's current directory for the life of the object, then goes back.
+class ScopedCurrentDirectory {
+ public:
+  explicit ScopedCurrentDirectory(const std::string& folder);
+  ~ScopedCurrentDirectory();
+  ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+  ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // The variable's value, or nothing when it is not set.
 std::optional<std::string> environmentValue(const char* name);
 // Sets (a null value: removes) a variable for the rest of the process.

@@ -105,4 +105,14 @@ ScopedTestProgramsOnPath::ScopedTestProgramsOnPath() {
 
 ScopedTestProgramsOnPath::~ScopedTestProgramsOnPath() = default;
 
+ScopedCurrentDirectory::ScopedCurrentDirectory(const std::string& folder)
+    : previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(folder);
+}
+
+ScopedCurrentDirectory::~ScopedCurrentDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
 }  // namespace testsupport

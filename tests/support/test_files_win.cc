@@ -134,4 +134,15 @@ void setEnvironmentValue(const char* name, const char* value) { SetEnvironmentVa
 ScopedTestProgramsOnPath::ScopedTestProgramsOnPath() = default;
 ScopedTestProgramsOnPath::~ScopedTestProgramsOnPath() = default;
 
+ScopedCurrentDirectory::ScopedCurrentDirectory(const std::string& folder) {
+  char current[MAX_PATH] = {};
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+  if (length > 0 && length < MAX_PATH) previous_ = current;
+  SetCurrentDirectoryA(folder.c_str());
+}
+
+ScopedCurrentDirectory::~ScopedCurrentDirectory() {
+  if (!previous_.empty()) SetCurrentDirectoryA(previous_.c_str());
+}
+
 }  // namespace testsupport
