@@ -18,6 +18,7 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 tmq_add_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(resources_posix_test PRIVATE TMQ_MESSAGE_MODULE="${PROJECT_BINARY_DIR}/bin/TMQCOMSG.DLL")
 add_dependencies(resources_posix_test tmqcomsg)
+tmq_add_test(standin_folders_posix_test SOURCES standin_folders_posix_test.cc LIBRARIES tmqcore tmqad1 tmq_common)
 tmq_add_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
 # It starts copies of the probe, which reports how it was started.
 add_executable(process_probe programs/process_probe.cc)

@@ -43,8 +43,11 @@ std::string shellQuoted(const std::string& text);
 // cancelled or closed; on Windows the common dialog's own error, or cancelled or closed.
 std::string whyNothingWasChosen();
 
-// The folder that holds the loaded module's file, without a final separator; "" when unknown.
-std::string moduleFolder();
+// The folder where the core library looks for tmqcore.ini when TMQCORE_INI names no file, without
+// a final separator; "" when unknown. On Windows the loaded module's folder, where the suite's
+// core library lies beside it; on Linux $XDG_CONFIG_HOME/tmquivw (else ~/.config/tmquivw), as
+// the stand-ins read it (docs/standins.md).
+std::string coreConfigurationFolder();
 
 // PiUiKVL's constructor from a path, and its complete destructor, called on `record` as the
 // compiler calls members there (i686 Windows: thiscall, the object in ECX).

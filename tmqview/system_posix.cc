@@ -1,5 +1,4 @@
 #include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,13 +75,12 @@ void* moduleEntry(int ordinal, const char* name) {
   return entry;
 }
 
-std::string moduleFolder() {
-  link_map* map = nullptr;
-  if (dlinfo(loadedModule().handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
-    return std::string();
-  const std::string path = map->l_name;
-  const size_t separator = path.rfind('/');
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+std::string coreConfigurationFolder() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/tmquivw";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  return std::string(home) + "/.config/tmquivw";
 }
 
 namespace {

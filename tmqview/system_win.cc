@@ -36,7 +36,7 @@ void* moduleEntry(int ordinal, const char* name) {
   return reinterpret_cast<void*>(entry);
 }
 
-std::string moduleFolder() {
+std::string coreConfigurationFolder() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(loadedModule(), path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return std::string();
