@@ -54,11 +54,16 @@ add_dependencies(module_posix_smoke_test tmqunnav tmqprobe lumsess)
 tmq_add_test(dialog_zenity_posix_test SOURCES dialog_zenity_posix_test.cc LIBRARIES tmquivw LOCKS display)
 target_compile_definitions(dialog_zenity_posix_test PRIVATE TMQ_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts")
 add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)
-# The installed package and the tarball with the example caller, found by find_package and by
-# pkg-config, and the .deb packages (package_linux_test.sh). The sanitized build's libraries need their
-# runtime first in every program, so only the plain build packages.
+# The installed package with the example caller, found by find_package and by pkg-config
+# (package_linux_test.sh), and the Debian packages, built twice, checked by lintian, installed in
+# a clean Debian root, run there and purged (package_debian_test.sh). The sanitized build's
+# libraries need their runtime first in every program, so only the plain build packages.
 if(NOT TMQ_SANITIZED)
-  foreach(mode install archive pkgconfig deb fetchcontent subdirectory)
+  add_test(NAME package_debian
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_debian_test.sh ${PROJECT_VERSION}
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/debian)
+  set_tests_properties(package_debian PROPERTIES TIMEOUT 600)
+  foreach(mode install pkgconfig fetchcontent subdirectory)
     add_test(NAME package_linux_${mode}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_linux_test.sh ${mode} ${PROJECT_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/${mode})
