@@ -74,10 +74,13 @@ endif()
 tmq_add_test(tmqview_posix_test SOURCES tmqview_posix_test.cc)
 add_dependencies(tmqview_posix_test tmqview)
 # The linux preset configured and built in a folder of its own with the mingw tools hidden from
-# PATH and no product build (linux_only_build_test.sh).
+# PATH and no product build, and a plain build with CMake and the default compiler alone in a
+# clean Debian root (linux_only_build_test.sh).
 if(NOT TMQ_SANITIZED)
-  add_test(NAME linux_only_build
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/linux_only_build_test.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-                   ${PROJECT_BINARY_DIR}/linux_only_build)
-  set_tests_properties(linux_only_build PROPERTIES TIMEOUT 600)
+  foreach(mode preset bare)
+    add_test(NAME linux_only_build_${mode}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/linux_only_build_test.sh ${mode} ${CMAKE_COMMAND}
+                     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/linux_only_build/${mode})
+    set_tests_properties(linux_only_build_${mode} PROPERTIES TIMEOUT 600)
+  endforeach()
 endif()

@@ -14,6 +14,7 @@
 set -euo pipefail
 mode=$1 build=$2 source=$3 work=$4
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+c_compiler=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 major=${version%%.*}
 rm -rf "$work"
@@ -154,7 +155,7 @@ check_missing_symbol_cmake() {
 # the benchmark and GoogleTest are not there.
 build_subproject() {
   cmake -S "$source/tests/package/subproject" -B "$work/subproject" -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_C_COMPILER="${compiler/g++/gcc}" -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" "$@" \
+    -DCMAKE_C_COMPILER="$c_compiler" -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" "$@" \
     >"$work/configure.log" 2>&1 || fail "the subproject does not configure: $(cat "$work/configure.log")"
   cmake --build "$work/subproject" --parallel 8 >"$work/build.log" 2>&1 ||
     fail "the subproject does not build: $(tail -n 30 "$work/build.log")"
