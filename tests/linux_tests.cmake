@@ -73,6 +73,18 @@ endif()
 # What tmqview does on Linux only: it runs tmqview through sh, and pastes its echo back into sh.
 tmq_add_test(tmqview_posix_test SOURCES tmqview_posix_test.cc)
 add_dependencies(tmqview_posix_test tmqview)
+# A shortcut on the desktop, opened by gio through tmqview's MIME type and desktop entry.
+add_test(NAME open_shortcut_desktop
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/open_shortcut_desktop_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                 ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/open_shortcut_desktop)
+set_tests_properties(open_shortcut_desktop PROPERTIES TIMEOUT 60)
+# The man page and the completion against tmqview's help.
+if(TARGET tmqview_man_page)
+  add_test(NAME tmqview_files
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tmqview_files_test.sh $<TARGET_FILE:tmqview>
+                   ${PROJECT_SOURCE_DIR}/tmqview/desktop/tmqview.bash-completion
+                   ${PROJECT_BINARY_DIR}/tmqview/man/tmqview.1.gz)
+endif()
 # The linux preset configured and built in a folder of its own with the mingw tools hidden from
 # PATH and no product build, and a plain build with CMake and the default compiler alone in a
 # clean Debian root (linux_only_build_test.sh).

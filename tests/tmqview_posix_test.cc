@@ -7,12 +7,31 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/standin_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmqview_run.h"
 
 namespace {
+
+// RFC 4648 base64, padded, as tmqview writes it.
+std::string decodeBase64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<uint32_t>(digits.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return bytes;
+}
 
 // Standard output of `command` run by sh -c.
 std::string shellOutput(const std::string& command) {
@@ -37,7 +56,8 @@ TEST(TmqviewPosix, HelpNamesLinuxSources) {
 }
 
 // A byte that is no part of a UTF-8 sequence is a C1 control to a terminal that takes bytes
-// when it is 0x80 to 0x9f, and is U+FFFD in the JSON text.
+// when it is 0x80 to 0x9f. In JSON such a text is an object: U+FFFD in its "text", and all its
+// bytes in "base64", so that a path read back is the path written.
 TEST(TmqviewPosix, BytesThatAreNotUtf8) {
   const testsupport::TempDir temp;
   const std::string path = temp.file("bytes.KVL");
@@ -47,9 +67,23 @@ TEST(TmqviewPosix, BytesThatAreNotUtf8) {
   EXPECT_EQ(run.exitCode, 0u) << run.errors;
   EXPECT_NE(run.output.find("\nSystemName: bytes\\x9b\\x81 \xa0\xff \xc3\xa9\n"), std::string::npos) << run.output;
   const testsupport::TmqviewRun json = testsupport::runTmqview("--json shortcut show \"" + path + "\"");
-  EXPECT_NE(json.output.find("\"SystemName\": \"bytes\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd \xc3\xa9\""),
-            std::string::npos)
+  const nlohmann::json shown = nlohmann::json::parse(json.output);
+  EXPECT_EQ(shown["SystemName"],
+            (nlohmann::json{{"text", "bytes\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd \xc3\xa9"},
+                            {"base64", "Ynl0ZXObgSCg/yDDqQ=="}}))
       << json.output;
+  EXPECT_EQ(shown["QRDALENV"], "") << "a text that is UTF-8 stays a string";
+
+  // A shortcut made under a name that is no UTF-8: its path, as JSON gives it back, is the file.
+  const testsupport::ScopedEnvironment configuration("XDG_CONFIG_HOME", temp.file("config"));
+  testsupport::makeFolder(temp.file("config"));
+  testsupport::makeFolder(temp.file("desktop"));
+  testsupport::writeTextFile(temp.file("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"" + temp.file("desktop") + "\"\n");
+  const testsupport::TmqviewRun created = testsupport::runTmqview("--json shortcut new \"caf\xe9\"");
+  ASSERT_EQ(created.exitCode, 0u) << created.errors;
+  const nlohmann::json result = nlohmann::json::parse(created.output);
+  ASSERT_TRUE(result["path"].is_object()) << created.output;
+  EXPECT_EQ(decodeBase64(result["path"]["base64"]), temp.file("desktop/caf\xe9.KVL")) << created.output;
 }
 
 // The module gives 1 for every dialog that chose nothing; tmqview tells apart what it can see.

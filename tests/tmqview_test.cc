@@ -140,6 +140,19 @@ const BadCommandLine kBadCommandLines[] = {
     {"shortcut frob", "unknown subcommand \"frob\""},
     {"shortcut new A --view x", "--view needs a decimal number, not \"x\""},
     {"shortcut set A.KVL NOEQUALS", "\"NOEQUALS\" is not KEY=VALUE"},
+    // The GNU conventions, as getopt_long keeps them.
+    {"nvg SYS1 --show 1 --show 2", "option --show given twice"},
+    {"nvg SYS1 --show=1 --sh 1", "option --show given twice"},
+    {"--json nvg SYS1 --json", "option --json given twice"},
+    {"nvg SYS1 --show \" 5\"", "--show needs a decimal number, not \" 5\""},
+    {"nvg SYS1 --show \"5 \"", "--show needs a decimal number, not \"5 \""},
+    {"nvg SYS1 --show 0x10", "--show needs a decimal number, not \"0x10\""},
+    {"nvg --help=x", "option --help takes no value"},
+    {"--help=x", "option --help takes no value"},
+    {"--version=1", "option --version takes no value"},
+    {"--bogus nvg SYS1", "unknown option --bogus"},
+    {"nvg -x SYS1", "unknown option -x"},
+    {"shortcut new A --v 3", "ambiguous option --v"},
 };
 
 TEST(Tmqview, BadCommandLinesGiveAMessageAndExitTwo) {
@@ -168,10 +181,31 @@ TEST(Tmqview, ASubcommandsErrorShowsItsOwnUsage) {
   }
 }
 
-TEST(Tmqview, VersionIsTheProjects) {
+// An unambiguous start of an option's name is the option, and options stand between the
+// positional arguments, as GNU programs take them.
+TEST(Tmqview, OptionsAreTakenAsGnuProgramsTakeThem) {
+  const std::string expected = runTmqview("nvg SYS1 --show 3").output;
+  ASSERT_NE(expected.find("startNvg("), std::string::npos) << expected;
+  for (const char* same : {"nvg --show 3 SYS1", "nvg --sh=3 SYS1", "nvg --s 3 -- SYS1"})
+    EXPECT_EQ(runTmqview(same).output, expected) << same;
+}
+
+// The version of tmqview, then the module's as the loader found it, or why it did not load.
+TEST(Tmqview, VersionNamesTheModulesBesideItsOwn) {
   const TmqviewRun run = runTmqview("--version");
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.output, std::string("tmqview " TMQUIVW_VERSION) + testsupport::consoleLineEnd());
+  const std::vector<std::string> lines = outputLines(run);
+  ASSERT_EQ(lines.size(), 2u) << run.output;
+  EXPECT_EQ(lines[0], "tmqview " TMQUIVW_VERSION);
+  const std::string module = std::string(testsupport::tmqviewModuleFile()) + " " TMQUIVW_VERSION;
+  EXPECT_EQ(lines[1].compare(0, module.size(), module), 0) << lines[1];
+  EXPECT_NE(lines[1].find(testsupport::executableFolder()), std::string::npos) << lines[1];
+}
+
+// The number of lines of a text, a last one without its end counted too.
+size_t lineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
+         (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 // A shortcut that is not created has no name and no path: null in JSON, (none) in the lines.
@@ -189,24 +223,29 @@ TEST(Tmqview, ShortcutResultsSayWhatTheyMean) {
     std::string arguments;
     std::string result;
   } failures[] = {{"shortcut show \"" + temp.path() + "\"", "load: 5"},
-                  {"shortcut set \"" + temp.file("missing/A.KVL") + "\" SystemName=A", "save: 3"}};
+                  {"shortcut set \"" + temp.file("missing/A.KVL") + "\" SystemName=A", "save: 3"},
+                  {"shortcut show \"" + temp.file("none.KVL") + "\"", "load: 2"}};
   std::vector<std::string> meanings;
   for (const auto& failure : failures) {
-    const std::vector<std::string> shown = outputLines(runTmqview(failure.arguments));
-    ASSERT_GE(shown.size(), 2u) << failure.arguments;
+    const TmqviewRun run = runTmqview(failure.arguments);
+    EXPECT_EQ(run.exitCode, 1u) << failure.arguments;
+    // The result and its meaning, and no record of values that were never read.
+    const std::vector<std::string> shown = outputLines(run);
+    ASSERT_EQ(shown.size(), 2u) << failure.arguments << "\n" << run.output;
     EXPECT_EQ(shown[0], failure.result);
     EXPECT_EQ(shown[1].compare(0, 9, "meaning: "), 0) << shown[1];
     EXPECT_GT(shown[1].size(), 12u) << shown[1];
     EXPECT_EQ(shown[1].find("error"), std::string::npos) << "no text for the error: " << shown[1];
     meanings.push_back(shown[1]);
+    // Standard error says why in one line.
+    EXPECT_EQ(lineCount(run.errors), 1u) << run.errors;
+    EXPECT_EQ(run.errors.compare(0, 15, "tmqview: cannot"), 0) << run.errors;
+    EXPECT_NE(run.errors.find(shown[1].substr(9)), std::string::npos) << run.errors;
   }
   EXPECT_NE(meanings[0], meanings[1]);
-}
-
-// The number of lines of a text, a last one without its end counted too.
-size_t lineCount(const std::string& text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
-         (!text.empty() && text.back() != '\n' ? 1 : 0);
+  const TmqviewRun refusedName = runTmqview("shortcut new bad:name");
+  EXPECT_EQ(refusedName.errors,
+            "tmqview: cannot create the shortcut bad:name: name refused" + std::string(testsupport::consoleLineEnd()));
 }
 
 // tmqview loads the module only to run a command: alone in a folder it still gives its help,
@@ -240,6 +279,9 @@ TEST(Tmqview, RunsWithoutTheModuleUntilACommandNeedsIt) {
     EXPECT_NE(run.errors.find_first_not_of("\r\n", prefix.size()), std::string::npos) << what << ": no reason given";
   };
   expectOneLineNamingTheModule(runTmqview("emulator-info", place), "no module");
+  const std::vector<std::string> version = outputLines(runTmqview("--version", place));
+  ASSERT_EQ(version.size(), 2u);
+  EXPECT_EQ(version[1].compare(0, module.size() + 13, module + " not loaded: "), 0) << version[1];
   expectOneLineNamingTheModule(runTmqview("--json shortcut show A.KVL", place), "no module, JSON");
 
   // The module without the suite's libraries that it needs.
@@ -280,7 +322,7 @@ TEST(Tmqview, ShortcutShowPrintsItsValuesEscaped) {
   EXPECT_EQ(json.exitCode, 0u) << json.errors;
   EXPECT_EQ(json.output,
             "{\"load\": 0, \"meaning\": \"loaded\", \"QRDALENV\": \"\", \"SystemName\": \"A\\u001b[31mB\\u0007\", "
-            "\"DefaultView\": \"1\", \"OtherViewCmd\": \"run \\\"x y\\\" C:\\\\d\\\\\", "
+            "\"DefaultView\": 1, \"OtherViewCmd\": \"run \\\"x y\\\" C:\\\\d\\\\\", "
             "\"OtherViewMenu\": \"tab\\there\\u007f\", \"T7KProfile\": \"C:\\\\P\\\\A.WS\"}" +
                 std::string(testsupport::consoleLineEnd()));
 }
@@ -427,15 +469,11 @@ TEST_F(TmqviewLaunch, SaysWhatItAskedForQuotedSoThatItCanBePastedBack) {
   EXPECT_EQ(launches[0].back(), "C:\\dir\\");
   EXPECT_NE(std::find(launches[0].begin(), launches[0].end(), "/q=a b"), launches[0].end());
 
-  const TmqviewRun json = runTmqview("nvg SYS1 --json");
+  // In JSON the call is a structure of the texts as they are, not the shell's text.
+  const TmqviewRun json = runTmqview("nvg \"SYS 1\" --json");
   EXPECT_EQ(json.exitCode, 0u) << json.errors;
-  // The system name as the lines show it, quoted for the platform's shell, as a JSON string.
-  const std::vector<std::string> plain = outputLines(runTmqview("nvg SYS1"));
-  ASSERT_FALSE(plain.empty());
-  const std::string quotedSystem = plain[0].substr(std::string("asked: startNvg(").size(), 6);
-  std::string quotedSystemJson;
-  for (const char c : quotedSystem) quotedSystemJson += c == '"' ? std::string("\\\"") : std::string(1, c);
-  const std::string expectedStart = "{\"asked\": \"startNvg(" + quotedSystemJson + ", 1)\", \"outcome\": \"";
+  const std::string expectedStart =
+      "{\"call\": {\"name\": \"startNvg\", \"arguments\": [\"SYS 1\", 1]}, \"outcome\": \"";
   EXPECT_EQ(json.output.compare(0, expectedStart.size(), expectedStart), 0) << json.output;
   std::string launchLogJson;
   for (const char c : launchLog()) launchLogJson += c == '\\' ? std::string("\\\\") : std::string(1, c);

@@ -1,8 +1,11 @@
-// Command-line parsing for tmqview's subcommands: options "--name VALUE" or "--name=VALUE", "--"
-// and the positional arguments, in some sixty lines with the messages the tests pin. CLI11 would
-// add some 10 s of compile time to each file that includes it and about 300 KB to the program.
+// Command-line parsing for tmqview's commands, with getopt_long (glibc and mingw-w64 both have
+// it): the GNU conventions as a user knows them from coreutils ("--name VALUE", "--name=VALUE",
+// an unambiguous prefix of a name, options between the positional arguments, "--" ending the
+// options), with tmqview's own messages on both platforms. The help texts are tmqview's own, so
+// that the man page and each command's --help say the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -27,6 +30,15 @@ class UsageError : public std::runtime_error {
 // The one option that every command takes, and that takes no value.
 constexpr char kJsonOption[] = "--json";
 
+// --help or -h among a command's arguments: main prints `usage` (empty: the command's) and
+// exits 0.
+struct HelpRequested {
+  std::string usage;
+};
+
+// --version among a command's arguments: main prints the versions and exits 0.
+struct VersionRequested {};
+
 struct ParsedArguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;  // "--show" -> "1"
@@ -39,14 +51,29 @@ struct ParsedArguments {
   int32_t integer(const std::string& option, int32_t fallback) const;
 };
 
-// Splits the arguments into positional ones and options, "--name VALUE" or "--name=VALUE"; after
-// "--" every argument is a positional one.
-// Every option but --json takes a value and must be one of `known`; exactly `positionalCount` positional arguments are
-// required, or between `positionalCount` and `maximumPositional` when that is larger.
+// Splits a command's arguments into positional ones and options. Each of `known` ("--show")
+// takes a value; --json takes none, and --help, -h and --version throw HelpRequested and
+// VersionRequested where they stand. An option given twice, an unknown or ambiguous one, a
+// missing value or a value given to --json throws UsageError, and so does a count of positional
+// arguments other than `positionalCount` (or up to `maximumPositional`, when that is larger).
 ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& known,
                                size_t positionalCount, size_t maximumPositional = 0);
 
-// A decimal 32-bit integer; throws UsageError naming `what` when `text` is not one.
+// The options that stand before the command name (--json, --help, -h, --version), and the rest.
+struct LeadingOptions {
+  bool json = false;
+  bool help = false;
+  bool version = false;
+  // The command's name and its arguments; "--" first among these when the options were ended
+  // before the command.
+  std::vector<std::string> rest;
+};
+
+// Throws UsageError for an unknown or repeated option, or a value given to one of them.
+LeadingOptions parseLeadingOptions(const std::vector<std::string>& arguments);
+
+// A decimal 32-bit integer: an optional sign and digits, nothing before or after; throws
+// UsageError naming `what` when `text` is not one.
 int32_t parseInteger(const std::string& text, const std::string& what);
 
 }  // namespace tmqview

@@ -13,6 +13,10 @@ namespace platform {
 // other byte becomes U+FFFD.
 std::string codePageToUtf8(const std::string& text);
 
+// Whether codePageToUtf8 keeps all of `text`: every byte is part of a character that the code
+// page maps and maps back to the same bytes (on POSIX: `text` is well-formed UTF-8).
+bool codePageKeepsAll(const std::string& text);
+
 struct NarrowCharacter {
   size_t length;   // its bytes, 1 or more
   bool isControl;  // a terminal acts on it rather than shows it

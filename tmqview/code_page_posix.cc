@@ -22,6 +22,15 @@ std::string codePageToUtf8(const std::string& text) {
   return utf8;
 }
 
+bool codePageKeepsAll(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = tmqview::utf8At(text, at).length;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 NarrowCharacter narrowCharacterAt(const std::string& text, size_t position) {
   const tmqview::Utf8Sequence sequence = tmqview::utf8At(text, position);
   if (sequence.length == 0) {

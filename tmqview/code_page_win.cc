@@ -21,6 +21,22 @@ std::string codePageToUtf8(const std::string& text) {
   return utf8;
 }
 
+bool codePageKeepsAll(const std::string& text) {
+  if (text.empty()) return true;
+  const int size = static_cast<int>(text.size());
+  const int wideSize = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wideSize <= 0) return false;
+  std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, &wide[0], wideSize);
+  // Back again: a code page that maps a byte to a character but not the character to that byte
+  // does not keep it either.
+  const int backSize = WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+  if (backSize != size) return false;
+  std::string back(static_cast<size_t>(backSize), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, &back[0], backSize, nullptr, nullptr);
+  return back == text;
+}
+
 NarrowCharacter narrowCharacterIn(unsigned codePage, const std::string& text, size_t position) {
   const char* const start = text.data() + position;
   size_t length = 1;

@@ -32,5 +32,6 @@ std::vector<Command> launchCommands();
 std::vector<Command> browseCommands();
 std::vector<Command> shortcutCommands();
 std::vector<Command> emulatorCommands();
+std::vector<Command> openShortcutCommands();
 
 }  // namespace tmqview

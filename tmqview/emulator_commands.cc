@@ -37,8 +37,9 @@ int runOpen(const std::vector<std::string>& arguments) {
   module().startView(viewCode.c_str(), show, systemName, profileOrCommand);
   // Only the other program's launch traces the shell's result.
   return reportLaunch(parsed.json,
-                      "startView(" + callArgument(viewCode.c_str()) + ", " + std::to_string(show) + ", " +
-                          callArgument(systemName) + ", " + callArgument(profileOrCommand) + ")",
+                      {"startView",
+                       {CallArgument::of(viewCode.c_str()), CallArgument::of(show), CallArgument::of(systemName),
+                        CallArgument::of(profileOrCommand)}},
                       viewCode == "OT" ? trace.shellResult("startOther") : std::nullopt);
 }
 
@@ -49,8 +50,7 @@ int runEmulator(const std::vector<std::string>& arguments) {
   const int32_t show = parsed.integer("--show", kShowNormal);
   module().startLmrTerm(systemName, profile, show);
   return reportLaunch(
-      parsed.json,
-      "startLmrTerm(" + callArgument(systemName) + ", " + callArgument(profile) + ", " + std::to_string(show) + ")",
+      parsed.json, {"startLmrTerm", {CallArgument::of(systemName), CallArgument::of(profile), CallArgument::of(show)}},
       std::nullopt);
 }
 

@@ -24,7 +24,7 @@ int runNavigator(const std::vector<std::string>& arguments) {
   const int32_t show = parsed.integer("--show", kShowNormal);
   const TraceWatch trace;
   module().startNvg(systemName, show);
-  return reportLaunch(parsed.json, "startNvg(" + callArgument(systemName) + ", " + std::to_string(show) + ")",
+  return reportLaunch(parsed.json, {"startNvg", {CallArgument::of(systemName), CallArgument::of(show)}},
                       trace.shellResult("startNvg"));
 }
 
@@ -37,7 +37,7 @@ int runOther(const std::vector<std::string>& arguments) {
   module().startOther(commandLine, systemName, show);
   return reportLaunch(
       parsed.json,
-      "startOther(" + callArgument(commandLine) + ", " + callArgument(systemName) + ", " + std::to_string(show) + ")",
+      {"startOther", {CallArgument::of(commandLine), CallArgument::of(systemName), CallArgument::of(show)}},
       trace.shellResult("startOther"));
 }
 

@@ -150,7 +150,7 @@ std::optional<uint32_t> TraceWatch::shellResult(const std::string& call) const {
   return result;
 }
 
-int reportLaunch(bool json, const std::string& call, std::optional<uint32_t> shellResult) {
+int reportLaunch(bool json, const Call& call, std::optional<uint32_t> shellResult) {
   if (!shellResult) {
     printLaunch(json, call,
                 "the module gives 0 whatever happens: read it in the trace (where the core library's "

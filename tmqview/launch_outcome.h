@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tmqview/report.h"
+
 namespace tmqview {
 
 // The trace file, when the core library's configuration names one that tmqview can read: the
@@ -27,6 +29,6 @@ class TraceWatch {
 // Prints the report after a launch (see printLaunch in report.h) with what the trace tells of it,
 // and gives the exit code: 1 when the trace shows the launch refused or failed (the shell's
 // result 32 or less), with the platform's text for it on standard error; else 0.
-int reportLaunch(bool json, const std::string& call, std::optional<uint32_t> shellResult);
+int reportLaunch(bool json, const Call& call, std::optional<uint32_t> shellResult);
 
 }  // namespace tmqview

@@ -1,5 +1,6 @@
 // tmqview: a person's way to every export of tmquivw.dll, which it loads at run time and reaches
 // by number, as the suite's other modules do (on Linux libtmquivw.so.1, by the .def's names).
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,8 +17,8 @@ namespace {
 
 std::vector<tmqview::Command> allCommands() {
   std::vector<tmqview::Command> commands;
-  for (auto area :
-       {tmqview::launchCommands, tmqview::emulatorCommands, tmqview::shortcutCommands, tmqview::browseCommands}) {
+  for (auto area : {tmqview::launchCommands, tmqview::emulatorCommands, tmqview::shortcutCommands,
+                    tmqview::openShortcutCommands, tmqview::browseCommands}) {
     for (const tmqview::Command& command : area()) commands.push_back(command);
   }
   return commands;
@@ -34,82 +35,75 @@ void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) 
                tmqview::kModuleFile);
   for (const tmqview::Command& command : commands) std::fprintf(stream, "  %-16s %s\n", command.name, command.summary);
   std::fprintf(stream,
-               "\nOptions (anywhere on the command line):\n"
+               "\nOptions stand before the command or among its arguments; the start of a name that\n"
+               "fits one option alone is that option.\n\n"
+               "Options:\n"
                "  --json          print one JSON object on one line instead of key: value lines\n"
                "  -h, --help      print this help, or with a command that command's, and exit\n"
-               "      --version   print the version and exit\n"
+               "      --version   print the version, and the module's, and exit\n"
                "  --              end the options: every argument after it is taken as it is\n\n"
                "Exit status:\n"
                "  0  the command did what was asked\n"
                "  1  the operation failed, a launch was refused or failed (as the trace shows),\n"
                "     nothing was chosen, or the output could not be written\n"
                "  2  a bad command line\n"
-               "  %d  %s or a library it needs could not be loaded\n",
-               tmqview::kExitNoModule, tmqview::kModuleFile);
+               "  %d  %s or a library it needs could not be loaded\n\n"
+               "Environment:\n"
+               "  TMQCORE_INI     the core library's configuration file (else tmqcore.ini beside\n"
+               "                  the module), whose [Trace] File tells a launch's outcome\n"
+               "  TMQ_LAUNCH_LOG  the launch log that the stand-in programs append to\n"
+               "%s",
+               tmqview::kExitNoModule, tmqview::kModuleFile, tmqview::kPlatformEnvironment);
 }
 
-bool isHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+// tmqview's version, then the loaded module's, or why it did not load.
+int printVersion() {
+  std::printf("tmqview %s\n", TMQUIVW_VERSION);
+  try {
+    std::printf("%s\n", tmqview::printable(tmqview::moduleVersion()).c_str());
+  } catch (const tmqview::ModuleUnavailable& error) {
+    std::printf("%s not loaded: %s\n", tmqview::kModuleFile, tmqview::printable(error.what()).c_str());
+  }
+  return tmqview::kExitSuccess;
+}
 
 // Runs the command line; the exit code.
 int run(const std::vector<std::string>& arguments) {
   const std::vector<tmqview::Command> commands = allCommands();
-  // Global flags stand anywhere before "--"; the first other argument that is no option is the
-  // command, and everything else goes to it.
-  bool json = false, help = false;
-  const tmqview::Command* chosen = nullptr;
-  std::vector<std::string> rest;
-  bool optionsEnded = false;
-  const auto choose = [&](const std::string& name) {
-    for (const tmqview::Command& command : commands)
-      if (command.name == name) chosen = &command;
-    if (chosen) return true;
+  tmqview::LeadingOptions leading;
+  try {
+    leading = tmqview::parseLeadingOptions(arguments);
+  } catch (const tmqview::UsageError& error) {
+    std::fprintf(stderr, "tmqview: %s\n\n", tmqview::printable(error.what()).c_str());
+    printOverview(stderr, commands);
+    return tmqview::kExitUsage;
+  }
+  if (leading.version && !leading.help) return printVersion();
+  if (leading.rest.empty()) {
+    printOverview(leading.help ? stdout : stderr, commands);
+    return leading.help ? tmqview::kExitSuccess : tmqview::kExitUsage;
+  }
+  const std::string& name = leading.rest[0];
+  const auto chosen = std::find_if(commands.begin(), commands.end(),
+                                   [&name](const tmqview::Command& command) { return command.name == name; });
+  if (chosen == commands.end()) {
     std::fprintf(stderr, "tmqview: unknown command \"%s\"\n\n", tmqview::printable(name).c_str());
     printOverview(stderr, commands);
-    return false;
-  };
-  for (const std::string& argument : arguments) {
-    if (optionsEnded) {
-      if (chosen)
-        rest.push_back(argument);
-      else if (!choose(argument))
-        return tmqview::kExitUsage;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      if (chosen) rest.push_back(argument);
-      continue;
-    }
-    if (argument == tmqview::kJsonOption) {
-      json = true;
-    } else if (isHelp(argument)) {
-      help = true;
-    } else if (argument == "--version") {
-      if (!help) {
-        std::printf("tmqview %s\n", TMQUIVW_VERSION);
-        return 0;
-      }
-    } else if (chosen) {
-      rest.push_back(argument);
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      std::fprintf(stderr, "tmqview: unknown option %s\n\n", tmqview::printable(argument).c_str());
-      printOverview(stderr, commands);
-      return tmqview::kExitUsage;
-    } else if (!choose(argument)) {
-      return tmqview::kExitUsage;
-    }
+    return tmqview::kExitUsage;
   }
-  if (!chosen) {
-    printOverview(help ? stdout : stderr, commands);
-    return help ? 0 : tmqview::kExitUsage;
-  }
-  if (help) {
+  std::vector<std::string> rest(leading.rest.begin() + 1, leading.rest.end());
+  if (leading.help) {
     std::fputs(tmqview::usageOf(*chosen, rest).c_str(), stdout);
-    return 0;
+    return tmqview::kExitSuccess;
   }
-  if (json) rest.insert(rest.begin(), tmqview::kJsonOption);
+  if (leading.json) rest.insert(rest.begin(), tmqview::kJsonOption);
   try {
     return chosen->run(rest);
+  } catch (const tmqview::HelpRequested& help) {
+    std::fputs(help.usage.empty() ? tmqview::usageOf(*chosen, rest).c_str() : help.usage.c_str(), stdout);
+    return tmqview::kExitSuccess;
+  } catch (const tmqview::VersionRequested&) {
+    return printVersion();
   } catch (const tmqview::UsageError& error) {
     std::fprintf(stderr, "tmqview %s: %s\n\nusage: %s", chosen->name, tmqview::printable(error.what()).c_str(),
                  error.usage().empty() ? tmqview::usageOf(*chosen, rest).c_str() : error.usage().c_str());

@@ -71,6 +71,8 @@ Module loadModule() {
   bindMember(&loaded.getOtherViewMenu, 71);
   bindMember(&loaded.setEmulatorProfile, 74);
   bindMember(&loaded.getEmulatorProfile, 75);
+  bindMember(&loaded.getDefaultView, 65);
+  bindMember(&loaded.readValue, 76);
   bindMember(&loaded.load, 77);
   bindMember(&loaded.save, 78);
   return loaded;

@@ -42,6 +42,8 @@ struct Module {
   RecordSetter setOtherViewMenu;
   RecordGetter getEmulatorProfile;
   RecordSetter setEmulatorProfile;
+  PiString (PiUiKVL::*readValue)(const char*, const char*) const noexcept;
+  int32_t (PiUiKVL::*getDefaultView)() const noexcept;
   uint32_t (PiUiKVL::*load)() noexcept;
   uint32_t (PiUiKVL::*save)() const noexcept;
 };

@@ -1,5 +1,6 @@
 #include "tmqview/report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,18 +21,70 @@ void appendByteEscape(std::string* shown, unsigned char byte) {
 
 }  // namespace
 
-void Report::text(const std::string& key, const std::string& value) { fields_.push_back({key, value, Kind::kText}); }
-
-void Report::number(const std::string& key, int64_t value) {
-  fields_.push_back({key, std::to_string(value), Kind::kNumber});
+void Report::text(const std::string& key, const std::string& value) {
+  fields_.push_back({key, value, Kind::kText, Call()});
 }
 
-void Report::none(const std::string& key) { fields_.push_back({key, "", Kind::kNone}); }
+void Report::number(const std::string& key, int64_t value) {
+  fields_.push_back({key, std::to_string(value), Kind::kNumber, Call()});
+}
+
+void Report::none(const std::string& key) { fields_.push_back({key, "", Kind::kNone, Call()}); }
+
+void Report::call(const Call& call) { fields_.push_back({"asked", "", Kind::kCall, call}); }
+
+namespace {
+
+std::string callLine(const Call& call) {
+  std::string line = call.name + "(";
+  for (size_t i = 0; i < call.arguments.size(); ++i) {
+    const CallArgument& argument = call.arguments[i];
+    if (i > 0) line += ", ";
+    if (argument.kind == CallArgument::Kind::kText)
+      line += callArgument(argument.text.c_str());
+    else if (argument.kind == CallArgument::Kind::kNull)
+      line += "NULL";
+    else
+      line += std::to_string(argument.number);
+  }
+  return line + ")";
+}
+
+std::string callObject(const Call& call) {
+  std::string object = "{\"name\": " + jsonString(call.name) + ", \"arguments\": [";
+  for (size_t i = 0; i < call.arguments.size(); ++i) {
+    const CallArgument& argument = call.arguments[i];
+    if (i > 0) object += ", ";
+    if (argument.kind == CallArgument::Kind::kText)
+      object += jsonText(argument.text);
+    else if (argument.kind == CallArgument::Kind::kNull)
+      object += "null";
+    else
+      object += std::to_string(argument.number);
+  }
+  return object + "]}";
+}
+
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  for (size_t at = 0; at < bytes.size(); at += 3) {
+    const size_t count = std::min<size_t>(3, bytes.size() - at);
+    uint32_t group = 0;
+    for (size_t i = 0; i < 3; ++i) group = (group << 8) | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+    for (size_t i = 0; i < 4; ++i) encoded += i <= count ? kDigits[(group >> (18 - 6 * i)) & 0x3f] : '=';
+  }
+  return encoded;
+}
+
+}  // namespace
 
 void Report::print() const {
   if (!json_) {
     for (const Field& field : fields_) {
-      const std::string value = field.kind == Kind::kNone ? "(none)" : printable(field.value);
+      const std::string value = field.kind == Kind::kNone   ? "(none)"
+                                : field.kind == Kind::kCall ? printable(callLine(field.call))
+                                                            : printable(field.value);
       std::printf("%s: %s\n", field.key.c_str(), value.c_str());
     }
     return;
@@ -39,10 +92,13 @@ void Report::print() const {
   std::string object = "{";
   for (const Field& field : fields_) {
     if (object.size() > 1) object += ", ";
-    object += jsonString(field.key) + ": ";
+    object += jsonString(field.kind == Kind::kCall ? "call" : field.key) + ": ";
     switch (field.kind) {
       case Kind::kText:
-        object += jsonString(field.value);
+        object += jsonText(field.value);
+        break;
+      case Kind::kCall:
+        object += callObject(field.call);
         break;
       case Kind::kNumber:
         object += field.value;
@@ -111,9 +167,9 @@ std::string posixShellQuoted(const std::string& text) {
 
 std::string callArgument(const char* text) { return text ? shellQuoted(text) : "NULL"; }
 
-void printLaunch(bool json, const std::string& call, const std::string& outcome) {
+void printLaunch(bool json, const Call& call, const std::string& outcome) {
   Report report(json);
-  report.text("asked", call);
+  report.call(call);
   report.text("outcome", outcome);
   // The stand-in programs' record of each start (docs/standins.md, "Reading the logs").
   const char* launchLog = std::getenv("TMQ_LAUNCH_LOG");
@@ -171,6 +227,11 @@ std::string jsonString(const std::string& text) {
     }
   }
   return json + "\"";
+}
+
+std::string jsonText(const std::string& text) {
+  if (platform::codePageKeepsAll(text)) return jsonString(text);
+  return "{\"text\": " + jsonString(text) + ", \"base64\": \"" + base64(text) + "\"}";
 }
 
 }  // namespace tmqview

@@ -8,26 +8,52 @@
 
 namespace tmqview {
 
+// One argument of a call that a report shows: a text, a null text or a number.
+struct CallArgument {
+  enum class Kind { kText, kNull, kNumber };
+  Kind kind;
+  std::string text;
+  int64_t number;
+
+  // A text argument; null gives a null one.
+  static CallArgument of(const char* text) {
+    return text ? CallArgument{Kind::kText, text, 0} : CallArgument{Kind::kNull, "", 0};
+  }
+  static CallArgument of(int64_t number) { return {Kind::kNumber, "", number}; }
+};
+
+// A call of the module's, by its export's name.
+struct Call {
+  std::string name;
+  std::vector<CallArgument> arguments;
+};
+
 class Report {
  public:
   explicit Report(bool json) : json_(json) {}
 
   // A text from outside (a file, the registry, the module): its control characters are shown
-  // as printable() shows them in the lines, and as \uNNNN escapes in the object.
+  // as printable() shows them in the lines, and as \uNNNN escapes in the object (see
+  // jsonText).
   void text(const std::string& key, const std::string& value);
   void number(const std::string& key, int64_t value);
   // A value that is not there: "(none)" in the lines, null in the object.
   void none(const std::string& key);
+  // A call: in the lines `asked: name(arguments)`, each text quoted for the platform's shell (as
+  // callArgument), in the object `"call": {"name": NAME, "arguments": [...]}` with texts, null
+  // and numbers as JSON has them.
+  void call(const Call& call);
 
   // Writes the report to standard output.
   void print() const;
 
  private:
-  enum class Kind { kText, kNumber, kNone };
+  enum class Kind { kText, kNumber, kNone, kCall };
   struct Field {
     std::string key;
     std::string value;
     Kind kind;
+    Call call;
   };
   bool json_;
   std::vector<Field> fields_;
@@ -53,14 +79,19 @@ std::string posixShellQuoted(const std::string& text);
 // (system.h), or NULL.
 std::string callArgument(const char* text);
 
-// The report after a launch: what was asked for (`call`, one line), its outcome as far as
-// tmqview can tell (`outcome`), and the stand-in programs' launch log.
-void printLaunch(bool json, const std::string& call, const std::string& outcome);
+// The report after a launch: what was asked for (`call`), its outcome as far as tmqview can
+// tell (`outcome`), and the stand-in programs' launch log.
+void printLaunch(bool json, const Call& call, const std::string& outcome);
 
 // `text` (in the platform's code page) as a JSON string, quotes included, with the control
 // characters that printable() escapes as \uNNNN (or the short JSON escapes). Written here, not
 // with a JSON library: nlohmann-json's dump passes DEL, C1 and bidirectional controls raw, or
 // escapes every character beyond ASCII.
 std::string jsonString(const std::string& text);
+
+// `text` as a JSON value that gives its bytes back: jsonString when the code page reads every
+// byte of it as a character (platform::codePageKeepsAll), else {"text": jsonString, "base64":
+// its bytes in base64 (RFC 4648)}, the string showing U+FFFD for what did not read.
+std::string jsonText(const std::string& text);
 
 }  // namespace tmqview

@@ -2,6 +2,7 @@
 // shortcut creation, used as the suite's modules use them.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -65,6 +66,11 @@ std::string createMeaning(uint32_t result) {
                             {206, "name or profile too long"}});
 }
 
+// Says on standard error, in one line, what failed and why.
+void failure(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "tmqview: %s: %s\n", printable(what).c_str(), printable(why).c_str());
+}
+
 // A byte that the module never writes first into a name or path it gives.
 constexpr char kUnwritten = '\x01';
 
@@ -105,7 +111,9 @@ int runNew(const std::vector<std::string>& arguments) {
   addWritten(report, "name", name);
   addWritten(report, "path", path);
   report.print();
-  return result == 0 ? 0 : 1;
+  if (result == 0) return kExitSuccess;
+  failure("cannot create the shortcut " + parsed.positional[0], createMeaning(result));
+  return kExitFailure;
 }
 
 void addValues(Report& report, const Record& record) {
@@ -113,7 +121,8 @@ void addValues(Report& report, const Record& record) {
   const PiUiKVL* values = record.get();
   report.text("QRDALENV", (values->*entries.getEnvironment)().text());
   report.text("SystemName", (values->*entries.getSystemName)().text());
-  report.text("DefaultView", (values->*entries.getDefaultViewText)().text());
+  // The module writes it in full as unsigned decimal.
+  report.number("DefaultView", std::strtoll((values->*entries.getDefaultViewText)().text(), nullptr, 10));
   report.text("OtherViewCmd", (values->*entries.getOtherViewCmd)().text());
   report.text("OtherViewMenu", (values->*entries.getOtherViewMenu)().text());
   report.text("T7KProfile", (values->*entries.getEmulatorProfile)().text());
@@ -126,9 +135,12 @@ int runShow(const std::vector<std::string>& arguments) {
   Report report(parsed.json);
   report.number("load", result);
   report.text("meaning", loadMeaning(result));
-  addValues(report, record);
+  // A record that did not load holds nothing of the file's.
+  if (result == 0) addValues(report, record);
   report.print();
-  return result == 0 ? 0 : 1;
+  if (result == 0) return kExitSuccess;
+  failure("cannot load " + parsed.positional[0], loadMeaning(result));
+  return kExitFailure;
 }
 
 bool sameKey(const std::string& given, const char* key) {
@@ -186,7 +198,9 @@ int runSet(const std::vector<std::string>& arguments) {
   report.number("save", result);
   report.text("meaning", saveMeaning(result));
   report.print();
-  return result == 0 ? 0 : 1;
+  if (result == 0) return kExitSuccess;
+  failure("cannot save " + parsed.positional[0], saveMeaning(result));
+  return kExitFailure;
 }
 
 struct Subcommand {
@@ -213,7 +227,11 @@ std::string takeSubcommand(std::vector<std::string>* arguments) {
 int runShortcut(const std::vector<std::string>& arguments) {
   std::vector<std::string> rest = arguments;
   const std::string name = takeSubcommand(&rest);
-  if (name.empty()) throw UsageError("missing subcommand: new, show or set");
+  if (name.empty()) {
+    // A --help or a bad option among them comes first.
+    parseArguments(rest, {}, 0, rest.size());
+    throw UsageError("missing subcommand: new, show or set");
+  }
   for (const Subcommand& subcommand : kSubcommands) {
     if (name != subcommand.name) continue;
     try {

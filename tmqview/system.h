@@ -33,6 +33,8 @@ extern const char kNavigatorProgram[];
 extern const char kSessionProgram[];
 extern const char kDesktopSource[];
 extern const char kFilterExample[];  // a --filter of browse
+// The help's lines for the variables that only this platform reads, each ended by "\n".
+extern const char kPlatformEnvironment[];
 
 // `text` as one argument that the platform's shell reads back unchanged: windowsQuoted on
 // Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).
@@ -42,6 +44,11 @@ std::string shellQuoted(const std::string& text);
 // Linux no display (neither DISPLAY nor WAYLAND_DISPLAY set), no zenity on PATH, or the dialog
 // cancelled or closed; on Windows the common dialog's own error, or cancelled or closed.
 std::string whyNothingWasChosen();
+
+// The loaded module as --version shows it, loading it if need be: on Linux its SONAME, the
+// version that its file's name carries and its path; on Windows its name, the file version of its
+// version resource and its path. Throws ModuleUnavailable.
+std::string moduleVersion();
 
 // The folder where the core library looks for tmqcore.ini when TMQCORE_INI names no file, without
 // a final separator; "" when unknown. On Windows the loaded module's folder, where the suite's

@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,12 @@ const char kSessionProgram[] = "lumsess";
 const char kFilterExample[] = "Scripts|*.sh|All files|*";
 const char kDesktopSource[] =
     "XDG_DESKTOP_DIR of user-dirs.dirs in $XDG_CONFIG_HOME\n  (else ~/.config), else ~/Desktop";
+const char kPlatformEnvironment[] =
+    "  XDG_CONFIG_HOME the user's configuration folder (else ~/.config): its user-dirs.dirs\n"
+    "                  names the desktop (XDG_DESKTOP_DIR, else ~/Desktop), its mimeapps.list\n"
+    "                  the program that opens a .KVL file\n"
+    "  XDG_DATA_HOME, XDG_DATA_DIRS  where the desktop finds the .KVL type and the entry\n"
+    "                  that opens it with tmqview open-shortcut\n";
 
 namespace {
 
@@ -81,6 +88,45 @@ std::string coreConfigurationFolder() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') return std::string();
   return std::string(home) + "/.config/tmquivw";
+}
+
+namespace {
+
+// The DT_SONAME of a loaded object, "" when it has none.
+std::string sonameOf(const link_map* map) {
+  ElfW(Addr) strings = 0;
+  ElfW(Xword) soname = 0;
+  bool hasSoname = false;
+  for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+    if (entry->d_tag == DT_STRTAB) strings = entry->d_un.d_ptr;
+    if (entry->d_tag == DT_SONAME) {
+      soname = entry->d_un.d_val;
+      hasSoname = true;
+    }
+  }
+  if (!hasSoname || strings == 0) return std::string();
+  // The loader relocates the table's address in place where the dynamic section is writable (as
+  // on x86-64); elsewhere it is still relative to the load address.
+  if (strings < map->l_addr) strings += map->l_addr;
+  return reinterpret_cast<const char*>(strings + soname);
+}
+
+}  // namespace
+
+std::string moduleVersion() {
+  link_map* map = nullptr;
+  if (dlinfo(loadedModule().handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
+    return kModuleFile;
+  const std::string soname = sonameOf(map);
+  char* resolved = realpath(map->l_name, nullptr);
+  const std::string path = resolved ? resolved : map->l_name;
+  std::free(resolved);
+  // The file itself is named after the whole version, as libtmquivw.so.1.2.3.
+  const std::string stem = "libtmquivw.so.";
+  const std::string fileName = path.substr(path.rfind('/') + 1);
+  const std::string version = fileName.compare(0, stem.size(), stem) == 0 ? fileName.substr(stem.size()) : "";
+  return (soname.empty() ? std::string(kModuleFile) : soname) + (version.empty() ? "" : " " + version) + " (" + path +
+         ")";
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "tmqview/report.h"
 
@@ -15,24 +16,44 @@ const char kNavigatorProgram[] = "tmqunnav.exe";
 const char kSessionProgram[] = "lumsess.exe";
 const char kFilterExample[] = "Programs|*.exe|All files|*.*";
 const char kDesktopSource[] = "the \"Shell Folders\" value \"Desktop\"";
+const char kPlatformEnvironment[] = "";
 
 namespace {
 
+// The loader's text for `error` and its number, as "The specified module could not be found.
+// (error 126)".
+std::string errorWithCode(DWORD error) {
+  const std::string text = errorText(error);
+  const std::string code = "error " + std::to_string(error);
+  return text.empty() ? code : text + " (" + code + ")";
+}
+
+struct LoadedModule {
+  HMODULE module;
+  DWORD error;  // the loader's, read before any other call can overwrite it
+};
+
+LoadedModule load() {
+  const HMODULE module = LoadLibraryA(kModuleFile);
+  return {module, module ? 0 : GetLastError()};
+}
+
 HMODULE loadedModule() {
   // Loaded once for the process, never freed: the entries stay valid until it ends.
-  static const HMODULE module = LoadLibraryA(kModuleFile);
-  static const DWORD loadError = module ? 0 : GetLastError();
-  if (!module) throw ModuleUnavailable(std::string("cannot load ") + kModuleFile + ": " + errorText(loadError));
-  return module;
+  static const LoadedModule loaded = load();
+  if (!loaded.module)
+    throw ModuleUnavailable(std::string("cannot load ") + kModuleFile + ": " + errorWithCode(loaded.error));
+  return loaded.module;
 }
 
 }  // namespace
 
 void* moduleEntry(int ordinal, const char* name) {
   const FARPROC entry = GetProcAddress(loadedModule(), MAKEINTRESOURCEA(ordinal));
+  const DWORD error = entry ? 0 : GetLastError();
   if (!entry)
     throw ModuleUnavailable(std::string(kModuleFile) + " has no entry @" + std::to_string(ordinal) + " (" + name +
-                            "): " + errorText(GetLastError()));
+                            "): " + errorWithCode(error));
   return reinterpret_cast<void*>(entry);
 }
 
@@ -43,6 +64,26 @@ std::string coreConfigurationFolder() {
   std::string folder(path, length);
   const size_t separator = folder.find_last_of("\\/");
   return separator == std::string::npos ? std::string() : folder.substr(0, separator);
+}
+
+std::string moduleVersion() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(loadedModule(), path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return kModuleFile;
+  std::string version;
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  std::vector<char> info(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedLength = 0;
+  if (size != 0 && GetFileVersionInfoA(path, 0, size, info.data()) &&
+      VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedLength) && fixed &&
+      fixedLength >= sizeof *fixed) {
+    version = " " + std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) +
+              "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
+  }
+  return std::string(kModuleFile) + version + " (" + std::string(path, length) + ")";
 }
 
 std::string whyNothingWasChosen() {

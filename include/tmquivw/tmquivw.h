@@ -10,29 +10,41 @@
 // so no exception may cross a module boundary. The exports are noexcept: an allocation failure
 // inside one ends the process instead of unwinding into the caller. (On Linux the shared object
 // shares the system's C++ runtime with its callers, so memory changes owners freely.)
+//
+// C reads the plain functions too; the record class is for C++ only. TMQUIVW_VERSION and its
+// parts (tmquivw/version.h) give the version of the headers a caller was built with.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "tmquivw/version.h"
+
+#ifdef __cplusplus
 // The shortcut record class, @50 to @78: its members are bound by ordinal like the functions.
 #include "tmquivw/pi_ui_kvl.h"
+#define TMQUIVW_NOEXCEPT noexcept
+#else
+#define TMQUIVW_NOEXCEPT
+#endif
 
 // Visible outside a shared object built with hidden visibility (ELF).
 #pragma GCC visibility push(default)
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // @14: 1 when an emulator is available: the suite's own (core setting 17 is 1), or a registered
 // one whose directory record is present and whose version is supported; else 0. The registered
 // emulator's records are the default values of its HKLM keys "Installation Directory" and
 // "VersionNumber" (suite/emulator_product.h); the versions 55 to 59 are supported and take the
 // workstation profile versions 5 to 9.
-int32_t isEmulatorAvailable() noexcept;
+int32_t isEmulatorAvailable(void) TMQUIVW_NOEXCEPT;  // NOLINT(modernize-redundant-void-arg): C reads it
 
 // @17: starts the navigator "tmqunnav.exe" for a host system, with the suite's install directory
 // as working directory and "/s=" followed by the system name as its parameters. Always 0; the
 // outcome shows in the trace line.
-int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
+int32_t startNvg(const char* systemName, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 // @18: starts the emulator's session program "lumsess.exe" for a host system, with CreateProcess,
 // in the emulator directory (upper-cased where file names ignore case, cut before a folder
@@ -50,7 +62,7 @@ int32_t startNvg(const char* systemName, int32_t showCommand) noexcept;
 // names no new profile (no copy, no numbered one), and neither does an empty or too-long profile
 // folder; a null system name without a profile, a given profile holding a double quote, or no
 // emulator directory, starts nothing. Always 0; the outcome shows in the trace lines.
-int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) noexcept;
+int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 // @20: starts the program of a command line for a host system. The command line is cut at its
 // first blank into program and parameters, and the first "%[Ss]" in the parameters is replaced
@@ -58,7 +70,7 @@ int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCo
 // is never put in for the marker, nor one beginning with - or / where the marker begins an
 // argument, which the program would take for an option: such a launch is refused (traced with
 // the result 5). An empty program is traced with the shell's 11. Always 0.
-int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) noexcept;
+int32_t startOther(const char* commandLine, const char* systemName, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 // @23: puts a new system shortcut file for a host system on the current user's desktop (the
 // per-user "Shell Folders" value "Desktop"): "NAME.KVL", or the first free of "NAME (2).KVL" to
@@ -82,7 +94,7 @@ int32_t startOther(const char* commandLine, const char* systemName, int32_t show
 // succeeded or failed.
 uint32_t createSystemShortcut(const char* name, const char* environment, const char* systemName, int32_t defaultView,
                               const char* otherViewCmd, const char* otherViewMenu, int32_t reserved,
-                              const char* emulatorProfile, char* nameOut, char* pathOut) noexcept;
+                              const char* emulatorProfile, char* nameOut, char* pathOut) TMQUIVW_NOEXCEPT;
 
 // @24: shows the platform's Open dialog, preset to list program files, and puts the chosen file's
 // full path into `file` (at least 260 bytes; its first byte is set to 0 before the dialog opens).
@@ -91,26 +103,28 @@ uint32_t createSystemShortcut(const char* name, const char* environment, const c
 // "all files" and "program files" with the second in force. Gives 0 when a file was chosen, 1
 // otherwise (cancelled, closed, the dialog failed, or `file` is null: then nothing is shown).
 int32_t browseForProgram(void* owner, const char* title, char* file, const char* filter,
-                         const char* initialDirectory) noexcept;
+                         const char* initialDirectory) TMQUIVW_NOEXCEPT;
 
 // @29: 1 when core setting 7 reads 1, else 0.
-int32_t isOption7Enabled() noexcept;
+int32_t isOption7Enabled(void) TMQUIVW_NOEXCEPT;  // NOLINT(modernize-redundant-void-arg): C reads it
 
 // @30: for the view code "EM" (exactly), the emulator directory into `directory` (at least 260
 // bytes) and 1; 0 with nothing written for any other code or when there is no directory.
-int32_t getViewDirectory(const char* viewCode, char* directory) noexcept;
+int32_t getViewDirectory(const char* viewCode, char* directory) TMQUIVW_NOEXCEPT;
 
 // @31: the view "EM" starts an emulator session (startLmrTerm) when an emulator is available,
 // "OT" the configured program (startOther, with profileOrCommand as its command line). Codes
 // match exactly, case included; any other code starts nothing. Always 0.
 int32_t startView(const char* viewCode, int32_t showCommand, const char* systemName,
-                  const char* profileOrCommand) noexcept;
+                  const char* profileOrCommand) TMQUIVW_NOEXCEPT;
 
 // @32: the emulator directory into `directory` (at least 260 bytes): the suite's install
 // directory, "\" and "Emulator" when core setting 17 is 1, else the registered one exactly as
 // stored (a supported version provided). Left exactly as it was when none is found.
-void getEmulatorDirectory(char* directory) noexcept;
+void getEmulatorDirectory(char* directory) TMQUIVW_NOEXCEPT;
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif
 
 #pragma GCC visibility pop

@@ -7,15 +7,17 @@
 # overridden, with its reason, in debian/ prints none). Then a clean Debian root made by
 # mmdebstrap from the configured mirror takes the packages; as a user with no variable set,
 # tmqview emulator-info and emulator, and examples/caller built there with pkg-config alone, run,
-# and nothing outside the user's home is written; purging the packages leaves the root's files
-# as they were before the install.
+# and nothing outside the user's home is written; the shortcut that the example put on the
+# desktop is of tmqview's MIME type, whose default application is tmqview's desktop entry (gio);
+# purging the packages leaves the root's files as they were before the install.
 set -euo pipefail
 version=$1 source=$2 work=$3
 major=${version%%.*}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "the test makes a Debian root and runs as root"
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed (./x test installs it)"
-rm -rf "$work"
+umount "$work/root/proc" 2>/dev/null || true
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
 
 # debian/changelog names the package version; it must be the project's.
@@ -25,7 +27,7 @@ changelog_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version
 
 # The root is made while the packages build.
 root=$work/root
-mmdebstrap --variant=apt --include=g++,pkg-config bookworm "$root" >"$work/mmdebstrap.log" 2>&1 &
+mmdebstrap --variant=apt --include=g++,pkg-config,libglib2.0-bin,shared-mime-info,desktop-file-utils bookworm "$root" >"$work/mmdebstrap.log" 2>&1 &
 root_maker=$!
 
 packages=$work/first
@@ -64,6 +66,9 @@ cmp -s "$source/debian/libtmquivw$major.symbols" "$work/control/symbols" ||
   fail "the packaged symbols file is not debian/libtmquivw$major.symbols: $(diff "$source/debian/libtmquivw$major.symbols" "$work/control/symbols")"
 
 wait "$root_maker" || fail "mmdebstrap: $(tail -n 5 "$work/mmdebstrap.log")"
+# tmqview and the recording programs find their own files through /proc, as on any system.
+mount -t proc proc "$root/proc"
+trap 'umount "$root/proc"' EXIT
 in_root() { chroot "$root" "$@"; }
 # Everything in the root but what is made anew at each run: the package system's own records,
 # the loader's cache, the temporary folders and the user's home.
@@ -98,6 +103,11 @@ as_user sh -c 'cd && mkdir -p tmp && TMPDIR=$HOME/tmp g++ -std=c++17 -o caller /
 output=$(as_user sh -c 'cd && mkdir -p Desktop && ./caller record.KVL SYSA' 2>&1) || fail "the example failed: $output"
 grep -qx 'startNvg: 0' <<<"$output" || fail "the example printed: $output"
 grep -q '^SystemName=SYSA' "$root/home/user/Desktop/SYSA.KVL" || fail "no shortcut on the user's desktop: $output"
+type=$(as_user gio info -a standard::content-type /home/user/Desktop/SYSA.KVL | sed -n 's/^ *standard::content-type: //p')
+[ "$type" = application/x-tmquivw-shortcut ] || fail "the desktop's shortcut is of the type ${type:-none}"
+as_user gio mime application/x-tmquivw-shortcut | grep -q '^Default application.*: tmqview.desktop$' ||
+  fail "tmqview.desktop is not the default application of its type: $(as_user gio mime application/x-tmquivw-shortcut)"
+[ -f "$root/usr/share/bash-completion/completions/tmqview" ] || fail "no bash completion for tmqview"
 written=$(cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./home/user \) -prune \
   -o -newer "$work/stamp" ! -path ./home -print | LC_ALL=C sort)
 [ -z "$written" ] || fail "the runs wrote outside the user's home: $written"

@@ -44,7 +44,10 @@ $standins/libtmqcore.so
 $standins/lumsess
 $standins/tmqprobe
 $standins/tmqunnav
-share/man/man1/tmqview.1.gz"
+share/applications/tmqview.desktop
+share/bash-completion/completions/tmqview
+share/man/man1/tmqview.1.gz
+share/mime/packages/tmqview.xml"
 # Files and links under a folder, one a line, sorted.
 files_in() { (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort); }
 check_files() {
@@ -131,6 +134,7 @@ run_consumers() {
   cmake --build "$work/consumer" >"$work/consumer-build.log" 2>&1 ||
     fail "the consumers do not build: $(cat "$work/consumer-build.log")"
   run_round "$work/consumer/every_export_allocator" "$prefix" "$work/allocator.log"
+  run_round "$work/consumer/plain_exports" "$prefix" "$work/plain_exports.log"
   configure_project sanitized "$source/tests/package/consumer" "$prefix" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake --build "$work/sanitized" --target every_export >"$work/sanitized-build.log" 2>&1 ||
@@ -177,8 +181,10 @@ $tools_files"
     [ "$(readlink "$work/prefix/lib/libtmquivw.so.$major")" = "libtmquivw.so.$version" ] ||
       fail "libtmquivw.so.$major does not link to libtmquivw.so.$version"
     # tmqview finds the module in lib/, and the module the stand-ins by its run path.
-    tmqview_version=$("$work/prefix/bin/tmqview" --version 2>&1) || true
-    [ "$tmqview_version" = "tmqview $version" ] || fail "the installed tmqview says $tmqview_version"
+    tmqview_version=$(env -u LD_LIBRARY_PATH "$work/prefix/bin/tmqview" --version 2>&1) || true
+    [ "$tmqview_version" = "tmqview $version
+libtmquivw.so.$major $version ($(realpath "$work/prefix/lib/libtmquivw.so.$version"))" ] ||
+      fail "the installed tmqview says $tmqview_version"
     info=$(env -u LD_LIBRARY_PATH -u TMQCORE_INI "$work/prefix/bin/tmqview" emulator-info 2>&1) ||
       fail "the installed tmqview emulator-info: $info"
     grep -qx "directory: $work/prefix/$standins/Emulator" <<<"$info" || fail "the installed tmqview emulator-info: $info"
