@@ -56,8 +56,8 @@ TEST_F(StandInFolders, TheStateFolderFollowsXdgStateHomeElseHome) {
     const std::optional<std::string> expected = absolute ? stateHome + "/tmquivw/Profiles" : c.expected;
     ScopedEnvironment state("XDG_STATE_HOME", c.stateHome ? stateHome.c_str() : nullptr);
     ScopedEnvironment homeVariable("HOME", c.withHome ? home.c_str() : nullptr);
-    EXPECT_EQ(profileDirectory(), expected) << "XDG_STATE_HOME=" << (c.stateHome ? stateHome : "(unset)")
-                                            << (c.withHome ? " with HOME" : " without HOME");
+    EXPECT_EQ(profileDirectory(), expected)
+        << "XDG_STATE_HOME=" << (c.stateHome ? stateHome : "(unset)") << (c.withHome ? " with HOME" : " without HOME");
     if (expected) {
       struct stat status = {};
       EXPECT_EQ(stat(expected->c_str(), &status), 0) << *expected << " is made";

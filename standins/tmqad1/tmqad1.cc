@@ -109,10 +109,9 @@ SystemProfileRecord::~SystemProfileRecord() {
 
 int32_t SystemProfileRecord::getProfile(const char* systemName, PiString& profile) {
   std::string recorded;
-  if (systemName &&
-      (standin::readKey(state_->store.file, "Profiles", storeKey(systemName).c_str(), &recorded) ||
-       (mayHaveAnUnescapedRecord(systemName) &&
-        standin::readKey(state_->store.file, "Profiles", systemName, &recorded))))
+  if (systemName && (standin::readKey(state_->store.file, "Profiles", storeKey(systemName).c_str(), &recorded) ||
+                     (mayHaveAnUnescapedRecord(systemName) &&
+                      standin::readKey(state_->store.file, "Profiles", systemName, &recorded))))
     profile = PiString(recorded);
   standin::logCall(kLibrary, 20, {standin::field(systemName), standin::field(profile.text())});
   return 0;

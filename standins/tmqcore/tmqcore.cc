@@ -25,7 +25,8 @@ std::string ownFolder() { return standin::folderOfModuleContaining(reinterpret_c
 
 std::string configFile() {
   return standin::findConfigFile(
-      "TMQCORE_INI", standin::userFolder(standin::UserFolder::kConfiguration, reinterpret_cast<const void*>(&ownFolder)),
+      "TMQCORE_INI",
+      standin::userFolder(standin::UserFolder::kConfiguration, reinterpret_cast<const void*>(&ownFolder)),
       "tmqcore.ini");
 }
 
