@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages as a packager and a user meet them, run as root by the linux build's ctest:
 #   package_debian_test.sh VERSION SOURCE WORK
-# The packages are made by dpkg-buildpackage (cmake/debian_packages.sh) twice, in two folders:
-# every .deb of the two builds must hold the same bytes. lintian --pedantic --info on the
+# The packages are made by dpkg-buildpackage (cmake/debian_packages.sh) in a clean Debian root
+# that has build-essential and what apt-get build-dep installs from debian/control alone, twice,
+# in two folders: every .deb of the two builds must hold the same bytes. lintian --pedantic --info on the
 # .changes (the binaries, the -dbgsym packages and the source) must print no tag at all (what is
 # overridden, with its reason, in debian/ prints none). Then a clean Debian root made by
 # mmdebstrap from the configured mirror takes the packages; as a user with no variable set,
@@ -16,7 +17,7 @@ major=${version%%.*}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "the test makes a Debian root and runs as root"
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed (./x test installs it)"
-umount "$work/root/proc" 2>/dev/null || true
+for folder in root build-root; do umount "$work/$folder/proc" 2>/dev/null || true; done
 rm -rf --one-file-system "$work"
 mkdir -p "$work"
 
@@ -25,16 +26,26 @@ changelog_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version
 [ "$changelog_version" = "$version" ] ||
   fail "debian/changelog is at $changelog_version, the project at $version: add an entry"
 
-# The root is made while the packages build.
+# The root to install in is made while the packages build; the build's root keeps apt's lists
+# for apt-get build-dep.
 root=$work/root
-mmdebstrap --variant=apt --include=g++,pkg-config,libglib2.0-bin,shared-mime-info,desktop-file-utils bookworm "$root" >"$work/mmdebstrap.log" 2>&1 &
+mmdebstrap --variant=apt --include=g++,pkg-config,libglib2.0-bin,shared-mime-info,desktop-file-utils bookworm \
+  "$root" >"$work/mmdebstrap.log" 2>&1 &
 root_maker=$!
+build_root=$work/build-root
+mmdebstrap --variant=apt --include=build-essential --skip=cleanup/apt/lists bookworm "$build_root" \
+  >"$work/mmdebstrap-build.log" 2>&1 || fail "mmdebstrap: $(tail -n 5 "$work/mmdebstrap-build.log")"
 
-packages=$work/first
-bash "$source/cmake/debian_packages.sh" "$source" "$packages" -us -uc
-bash "$source/cmake/debian_packages.sh" "$source" "$work/second/build/in/another/folder" -us -uc
+bash "$source/cmake/debian_packages.sh" --root "$build_root" "$source" /build/first -us -uc
+bash "$source/cmake/debian_packages.sh" --root "$build_root" "$source" /build/second/in/another/folder -us -uc
+packages=$build_root/build/first
+# The packager's flags, each once: CMake adds none of dpkg-buildflags' own.
+twice=$(grep -m 1 -E -- '-fstack-protector-strong.*-fstack-protector-strong|-z,now.*-z,now' \
+  "$packages/dpkg-buildpackage.log" || true)
+[ -z "$twice" ] || fail "a flag of dpkg-buildflags comes twice: $twice"
+grep -q -- '-fstack-protector-strong' "$packages/dpkg-buildpackage.log" || fail "the build log shows no compiler flags"
 for package in "$packages"/*.deb; do
-  other=$work/second/build/in/another/folder/$(basename "$package")
+  other=$build_root/build/second/in/another/folder/$(basename "$package")
   cmp -s "$package" "$other" || fail "two builds made different $(basename "$package"):
 $(diffoscope --text - "$package" "$other" 2>&1 | head -n 40)"
 done

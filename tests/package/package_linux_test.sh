@@ -75,8 +75,8 @@ build_example() {
     fail "the example does not build: $(cat "$work/caller-build.log")"
 }
 
-# The example with the installed stand-ins on the library path, on an XDG desktop of its own;
-# the launch log shows the navigator's start from the stand-ins' folder.
+# The example with LIBRARY_PATH as its library path, on an XDG desktop of its own; the launch log
+# shows the navigator's start from the stand-ins' folder.
 run_example() {
   local program=$1 library_path=$2 desktop=$work/Desktop output
   mkdir -p "$desktop" "$work/config"
@@ -193,7 +193,8 @@ libtmquivw.so.$major $version ($(realpath "$work/prefix/lib/libtmquivw.so.$versi
     build_example "$work/prefix"
     readelf -d "$work/caller/caller" | has "NEEDED.*\[libtmquivw.so.$major\]" ||
       fail "the example does not need libtmquivw.so.$major by its SONAME"
-    run_example "$work/caller/caller" "$work/prefix/$standins"
+    # No library path: the module finds the installed stand-ins by its run path.
+    run_example "$work/caller/caller" ""
     run_without_library "$work/prefix"
     check_string_abi "$work/prefix"
     run_consumers "$work/prefix"
