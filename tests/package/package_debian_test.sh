@@ -107,6 +107,9 @@ output=$(as_user tmqview emulator SYSA 2>&1) || fail "tmqview emulator SYSA: $ou
 [ -f "$root/home/user/.local/state/tmquivw/Profiles/SYSA.ws" ] ||
   fail "no profile in the user's state folder: $output $(cd "$root/home/user" && find .)"
 grep -q '^SYSA=.*SYSA.ws' "$root/home/user/.local/state/tmquivw/tmqad1.ini" || fail "the profile was not recorded"
+[ "$(as_user pkg-config --variable=prefix tmquivw)" = /usr ] &&
+  [ "$(as_user pkg-config --variable=libdir tmquivw)" = /usr/lib/x86_64-linux-gnu ] ||
+  fail "tmquivw.pc: $(cat "$root/usr/lib/x86_64-linux-gnu/pkgconfig/tmquivw.pc")"
 # The compiler's own temporary files go to the home too, so that /tmp shows what the module wrote.
 as_user sh -c 'cd && mkdir -p tmp && TMPDIR=$HOME/tmp g++ -std=c++17 -o caller /usr/share/doc/libtmquivw-dev/examples/caller/caller.cc \
   $(pkg-config --cflags --libs tmquivw)' >"$work/caller-build.log" 2>&1 ||
