@@ -81,7 +81,8 @@ run_example() {
   local program=$1 library_path=$2 desktop=$work/Desktop output
   mkdir -p "$desktop" "$work/config"
   echo "XDG_DESKTOP_DIR=\"$desktop\"" >"$work/config/user-dirs.dirs"
-  output=$(env -u TMQCORE_INI XDG_CONFIG_HOME="$work/config" TMQ_LAUNCH_LOG="$work/launch.log" \
+  output=$(env -u TMQCORE_INI -u TMQAD1_INI XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
+    TMQ_LAUNCH_LOG="$work/launch.log" \
     LD_LIBRARY_PATH="$library_path" "$program" "$work/record.KVL" SYSA </dev/null) ||
     fail "the example failed: $output"
   check_example_run "$output" "$desktop/SYSA.KVL" "$desktop" "$work/launch.log" tmqunnav
@@ -118,7 +119,8 @@ run_round() {
   mkdir -p "$desktop" "$work/round-config"
   echo "XDG_DESKTOP_DIR=\"$desktop\"" >"$work/round-config/user-dirs.dirs"
   rm -f "$work/round.KVL"
-  env -u TMQCORE_INI -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/round-config" \
+  env -u TMQCORE_INI -u TMQAD1_INI -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/round-config" \
+    XDG_STATE_HOME="$work/round-state" \
     TMQ_LAUNCH_LOG="$work/round-launch.log" LD_LIBRARY_PATH="$prefix/$standins" PATH="$prefix/$standins:$PATH" \
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$program" "$work/round.KVL" SYSA </dev/null >"$log" 2>&1 || status=$?
