@@ -71,7 +71,9 @@ if(NOT TMQ_SANITIZED)
   endforeach()
 endif()
 # What tmqview does on Linux only: it runs tmqview through sh, and pastes its echo back into sh.
-tmq_add_test(tmqview_posix_test SOURCES tmqview_posix_test.cc)
+# It reads tmqview's JSON with nlohmann-json.
+find_package(nlohmann_json 3 REQUIRED)
+tmq_add_test(tmqview_posix_test SOURCES tmqview_posix_test.cc LIBRARIES nlohmann_json::nlohmann_json)
 add_dependencies(tmqview_posix_test tmqview)
 # A shortcut on the desktop, opened by gio through tmqview's MIME type and desktop entry.
 add_test(NAME open_shortcut_desktop

@@ -281,7 +281,7 @@ TEST(Tmqview, RunsWithoutTheModuleUntilACommandNeedsIt) {
   expectOneLineNamingTheModule(runTmqview("emulator-info", place), "no module");
   const std::vector<std::string> version = outputLines(runTmqview("--version", place));
   ASSERT_EQ(version.size(), 2u);
-  EXPECT_EQ(version[1].compare(0, module.size() + 13, module + " not loaded: "), 0) << version[1];
+  EXPECT_EQ(version[1].compare(0, module.size() + 14, "cannot load " + module + ": "), 0) << version[1];
   expectOneLineNamingTheModule(runTmqview("--json shortcut show A.KVL", place), "no module, JSON");
 
   // The module without the suite's libraries that it needs.

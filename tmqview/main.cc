@@ -62,7 +62,7 @@ int printVersion() {
   try {
     std::printf("%s\n", tmqview::printable(tmqview::moduleVersion()).c_str());
   } catch (const tmqview::ModuleUnavailable& error) {
-    std::printf("%s not loaded: %s\n", tmqview::kModuleFile, tmqview::printable(error.what()).c_str());
+    std::printf("%s\n", tmqview::printable(error.what()).c_str());
   }
   return tmqview::kExitSuccess;
 }

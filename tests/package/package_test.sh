@@ -4,7 +4,8 @@
 # install:    cmake --install into a folder of its own; the files there are exactly the package's
 # archive:    the ZIP that ./x package makes, unpacked, holds the same files
 # Both then build examples/caller against that folder alone, put the stand-ins beside it, run it
-# and check what it printed, the shortcut on a desktop of its own and the navigator's start.
+# and check what it printed, the shortcut on a desktop of its own and the navigator's start;
+# install also builds a C caller of the plain exports.
 # subproject: a project that takes this one in with FetchContent builds the example's source
 # against tmquivw::tmquivw, and gets neither tests nor stand-ins.
 set -euo pipefail
@@ -152,6 +153,17 @@ check_debug_archive() {
   done
 }
 
+# The plain exports called from C99 with every warning an error, through the installed header
+# and import library.
+build_c_caller() {
+  local prefix=$1
+  i686-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -Wpedantic -Wstrict-prototypes -Werror -I"$prefix/include" \
+    -o "$work/plain_exports.exe" "$source/tests/package/consumer/plain_exports.c" -L"$prefix/lib" -ltmquivw -static \
+    >"$work/plain_exports.log" 2>&1 || fail "the C caller does not build: $(cat "$work/plain_exports.log")"
+  i686-w64-mingw32-objdump -p "$work/plain_exports.exe" | has 'DLL Name: tmquivw.dll' ||
+    fail "the C caller does not import tmquivw.dll"
+}
+
 case "$mode" in
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
@@ -160,6 +172,7 @@ case "$mode" in
     build_example "$work/prefix"
     run_example "$work/prefix"
     run_without_library
+    build_c_caller "$work/prefix"
     ;;
   archive)
     cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" || fail "cpack: $(cat "$work/cpack.log")"
