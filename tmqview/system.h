@@ -35,6 +35,9 @@ extern const char kDesktopSource[];
 extern const char kFilterExample[];  // a --filter of browse
 // The help's lines for the variables that only this platform reads, each ended by "\n".
 extern const char kPlatformEnvironment[];
+// Where the core library reads tmqcore.ini when TMQCORE_INI names none, as the help says it
+// (coreConfigurationFolder).
+extern const char kCoreConfigurationDefault[];
 
 // `text` as one argument that the platform's shell reads back unchanged: windowsQuoted on
 // Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).

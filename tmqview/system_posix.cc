@@ -18,10 +18,14 @@ const char kSessionProgram[] = "lumsess";
 const char kFilterExample[] = "Scripts|*.sh|All files|*";
 const char kDesktopSource[] =
     "XDG_DESKTOP_DIR of user-dirs.dirs in $XDG_CONFIG_HOME\n  (else ~/.config), else ~/Desktop";
+const char kCoreConfigurationDefault[] = "tmquivw/tmqcore.ini of XDG_CONFIG_HOME";
 const char kPlatformEnvironment[] =
     "  XDG_CONFIG_HOME the user's configuration folder (else ~/.config): its user-dirs.dirs\n"
     "                  names the desktop (XDG_DESKTOP_DIR, else ~/Desktop), its mimeapps.list\n"
-    "                  the program that opens a .KVL file\n"
+    "                  the program that opens a .KVL file, its tmquivw/tmqcore.ini configures\n"
+    "                  the stand-in core library\n"
+    "  XDG_STATE_HOME  the user's state folder (else ~/.local/state): the stand-in\n"
+    "                  administration library keeps its store and the profiles in tmquivw/\n"
     "  XDG_DATA_HOME, XDG_DATA_DIRS  where the desktop finds the .KVL type and the entry\n"
     "                  that opens it with tmqview open-shortcut\n";
 

@@ -17,6 +17,7 @@ const char kSessionProgram[] = "lumsess.exe";
 const char kFilterExample[] = "Programs|*.exe|All files|*.*";
 const char kDesktopSource[] = "the \"Shell Folders\" value \"Desktop\"";
 const char kPlatformEnvironment[] = "";
+const char kCoreConfigurationDefault[] = "tmqcore.ini beside the module";
 
 namespace {
 
