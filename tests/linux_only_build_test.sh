@@ -15,7 +15,8 @@ mode=$1 cmake=$2 source=$3 work=$4
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$mode" = bare ]; then
-  [ "$(id -u)" -eq 0 ] || fail "the bare build makes a Debian root and runs as root"
+  # Skipped (77, ctest's SKIP_RETURN_CODE) where it cannot make a root.
+  if [ "$(id -u)" -ne 0 ]; then echo "skipped: making a Debian root (mmdebstrap, chroot) needs root"; exit 77; fi
   root=$work/root
   umount "$root/proc" 2>/dev/null || true
   rm -rf --one-file-system "$work"

@@ -62,7 +62,7 @@ if(NOT TMQ_SANITIZED)
   add_test(NAME package_debian
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_debian_test.sh ${PROJECT_VERSION}
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/debian)
-  set_tests_properties(package_debian PROPERTIES TIMEOUT 600)
+  set_tests_properties(package_debian PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   foreach(mode install pkgconfig fetchcontent subdirectory)
     add_test(NAME package_linux_${mode}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_linux_test.sh ${mode} ${PROJECT_BINARY_DIR}
@@ -95,6 +95,6 @@ if(NOT TMQ_SANITIZED)
     add_test(NAME linux_only_build_${mode}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/linux_only_build_test.sh ${mode} ${CMAKE_COMMAND}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/linux_only_build/${mode})
-    set_tests_properties(linux_only_build_${mode} PROPERTIES TIMEOUT 600)
+    set_tests_properties(linux_only_build_${mode} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endforeach()
 endif()

@@ -15,7 +15,9 @@ set -euo pipefail
 version=$1 source=$2 work=$3
 major=${version%%.*}
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "the test makes a Debian root and runs as root"
+# Skipped (77, ctest's SKIP_RETURN_CODE) where it cannot make a root, as other tests skip what
+# needs root.
+if [ "$(id -u)" -ne 0 ]; then echo "skipped: making a Debian root (mmdebstrap, chroot) needs root"; exit 77; fi
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed (./x test installs it)"
 for folder in root build-root; do umount "$work/$folder/proc" 2>/dev/null || true; done
 rm -rf --one-file-system "$work"
