@@ -43,6 +43,10 @@ if [ "$mode" = bare ]; then
   output=$(chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root /build/bin/tmqview emulator-info 2>&1) ||
     fail "the bare build's tmqview: $output"
   grep -qx 'available: 1' <<<"$output" || fail "the bare build's tmqview: $output"
+  # The root takes hundreds of megabytes; a failed run keeps it to look into.
+  umount "$root/proc"
+  trap - EXIT
+  rm -rf --one-file-system "$root"
   echo "linux_only_build_test bare: passed"
   exit 0
 fi

@@ -132,4 +132,8 @@ in_root apt-get purge -y -q libtmquivw$major libtmquivw-dev tmqview >"$work/purg
   fail "the packages do not purge: $(tail -n 20 "$work/purge.log")"
 left=$(diff "$work/before-install.txt" <(root_files) || true)
 [ -z "$left" ] || fail "the purge left the root other than it was: $left"
+# The roots take a gigabyte or more; a failed run keeps them to look into.
+umount "$root/proc"
+trap - EXIT
+rm -rf --one-file-system "$root" "$build_root"
 echo "package_debian_test: passed"
