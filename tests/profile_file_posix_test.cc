@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <seccomp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -238,6 +239,55 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesTheOldFileOrTheNewAndNothingPartial)
   EXPECT_LT(leftBehind.size(), 3u) << "files left beside the file in 30 rounds";
 }
 
+// Where the file system makes no file without a name (here a filter that refuses O_TMPFILE, as
+// NFS does), a save writes its new file under a hidden name of random bytes, created exclusively,
+// and a killed writer leaves only such a name, as private as the file.
+TEST_F(ProfileFilePosix, WithoutUnnamedFilesANewFileTakesAHiddenRandomName) {
+  const std::string path = file("t.ini");
+  testsupport::writeTextFile(path, "[S]\r\nk=1\r\nfill=" + std::string(4 * 1024 * 1024, 'f') + "\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  const auto ofTheForm = [](const std::string& name) {
+    const std::string prefix = ".tmq-ini.";
+    return name.size() == prefix.size() + 16 && name.rfind(prefix, 0) == 0 &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+  };
+  const ino_t old = statusOf(path).st_ino;
+  const int result = runInChild(
+      [&] {
+        scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+        if (filter == nullptr ||
+            seccomp_rule_add(filter, SCMP_ACT_ERRNO(EOPNOTSUPP), SCMP_SYS(openat), 1,
+                             SCMP_A2(SCMP_CMP_MASKED_EQ, __O_TMPFILE, __O_TMPFILE)) != 0 ||
+            seccomp_load(filter) != 0)
+          return 1;
+        seccomp_release(filter);
+        if (open(folder_.c_str(), O_TMPFILE | O_RDWR, 0600) >= 0 || errno != EOPNOTSUPP) return 2;
+        if (!platform::writeProfileString("S", "k", "2", path.c_str())) return 3;
+        if (!leftovers(folder_).empty()) return 4;
+        std::mt19937 random(3);
+        for (int round = 0; round < 10; ++round) {
+          const pid_t pid = fork();
+          if (pid == 0) {
+            for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::to_string(i).c_str(), path.c_str());
+          }
+          usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+          kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+        }
+        for (const std::string& name : leftovers(folder_))
+          if (!ofTheForm(name) || (statusOf(file(name)).st_mode & 077) != 0) return 5;
+        return 0;
+      },
+      false);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(statusOf(path).st_ino, old) << "replaced";
+  const std::string content = testsupport::readTextFile(path);
+  const std::string tail = "\r\nfill=" + std::string(4 * 1024 * 1024, 'f') + "\r\n";
+  EXPECT_TRUE(content.rfind("[S]\r\nk=", 0) == 0 && content.size() > tail.size() &&
+              content.compare(content.size() - tail.size(), tail.size(), tail) == 0)
+      << "the file is not whole";
+}
+
 // Files whose names look like the engine's own are never the engine's to remove: it leaves no
 // named file behind, so it removes none.
 TEST_F(ProfileFilePosix, ASaveRemovesNoFileBesideIt) {
@@ -465,11 +515,17 @@ TEST_F(ProfileFilePosix, AnInPlaceRewriteKeepsTheHolesOfASparseFile) {
 // creates nothing, as the kernel refuses any open through it.
 TEST_F(ProfileFilePosix, ALinkIsFollowedAsTheKernelFollowsIt) {
   const std::string setting = "/proc/sys/fs/protected_symlinks";
-  const std::string was = testsupport::readTextFile(setting);
-  if (geteuid() != 0 || was.empty()) GTEST_SKIP() << "needs root and " << setting;
+  if (geteuid() != 0 || testsupport::readTextFile(setting).empty()) GTEST_SKIP() << "needs root and " << setting;
+  // The setting is the machine's: other runs of this test, in other builds, take turns with it.
+  const int turn = open(setting.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(turn >= 0 && flock(turn, LOCK_EX) == 0);
+  const std::string before = testsupport::readTextFile(setting);
   const auto set = [&](const std::string& value) { std::ofstream(setting) << value; };
   const std::unique_ptr<const std::string, std::function<void(const std::string*)>> restore(
-      &was, [&](const std::string* value) { set(*value); });
+      &before, [&](const std::string* value) {
+        set(*value);
+        close(turn);
+      });
   set("1\n");
   if (testsupport::readTextFile(setting) != "1\n") GTEST_SKIP() << "the machine does not let " << setting << " be set";
   const std::string sticky = file("sticky");
