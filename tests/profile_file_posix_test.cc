@@ -641,6 +641,25 @@ TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
   EXPECT_EQ(callsOnTheFile(log, path), (std::vector<std::string>{"openat", "newfstatat=0", "read=" + size, "close=0"}));
 }
 
+// A save through a symbolic link leaves the link to the kernel: the engine reads no link itself,
+// so the kernel's rules for following one (protected_symlinks) decide, on any machine.
+TEST_F(ProfileFilePosix, ASaveReadsNoLinkOfThePathItself) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string target = file("target.KVL");
+  const std::string link = file("link.KVL");
+  testsupport::writeTextFile(target, "[QRDALSYSTEM]\r\nSystemName=OLD\r\n");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string log = file("trace.txt");
+  const std::string command =
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -e trace=readlink,readlinkat -o " + log + " " +
+      testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " shortcut set " + link +
+      " SystemName=NEW >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(testsupport::readTextFile(log).find('"' + link + '"'), std::string::npos) << testsupport::readTextFile(log);
+  EXPECT_EQ(readKey(target, "QRDALSYSTEM", "SystemName"), "NEW");
+  EXPECT_TRUE(S_ISLNK(statusOf(link).st_mode));
+}
+
 // A load and a save pass a sparse file's hole over instead of reading its NULs: the shortcut's
 // section behind a hole of 8 GiB is found and changed with a few MiB read.
 TEST_F(ProfileFilePosix, ALoadAndASavePassAHoleOverUnread) {
