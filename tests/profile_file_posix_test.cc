@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -317,6 +318,7 @@ class SharedLockHolder {
     if (pipe(ready) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // it goes with a test that dies
       const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       const char locked = fd >= 0 && flock(fd, LOCK_SH) == 0 ? 'y' : 'n';
       if (write(ready[1], &locked, 1) != 1) _exit(1);
