@@ -21,7 +21,7 @@ if [ "$mode" = bare ]; then
   umount "$root/proc" 2>/dev/null || true
   rm -rf --one-file-system "$work"
   mkdir -p "$work"
-  mmdebstrap --variant=apt --include=cmake,make,g++ bookworm "$root" >"$work/mmdebstrap.log" 2>&1 ||
+  mmdebstrap --variant=apt --include=cmake,make,g++,libacl1-dev,libattr1-dev bookworm "$root" >"$work/mmdebstrap.log" 2>&1 ||
     fail "mmdebstrap: $(tail -n 5 "$work/mmdebstrap.log")"
   mkdir -p "$root/src"
   git -C "$source" ls-files -z --cached --others --exclude-standard |
