@@ -5,9 +5,8 @@
 #   standins     the stand-ins for the suite's closed parts, in a folder of their own, for trying
 #                the module without the suite
 #   tools        on Linux, tmqview and its man page
-# The tests, the benchmark and GoogleTest install nothing. CPack packs all of them into one ZIP,
-# or on Linux one tarball; the three .deb packages take runtime, development, and tools with the
-# stand-ins, each with Debian's own files (cmake/linux_package.cmake).
+# The tests, the benchmark and GoogleTest install nothing. On Windows CPack packs all of them into
+# one ZIP; on Linux debian/ makes the .deb packages from this install (dpkg-buildpackage).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -17,7 +16,8 @@ set(TMQUIVW_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tmquivw)
 if(WIN32)
   set(TMQUIVW_STANDINS_DIR standins)
 else()
-  set(TMQUIVW_STANDINS_DIR ${CMAKE_INSTALL_LIBDIR}/tmquivw/standins)
+  # libtmquivw.so's run path names this folder beside itself (module/CMakeLists.txt).
+  set(TMQUIVW_STANDINS_DIR ${CMAKE_INSTALL_LIBDIR}/${TMQUIVW_STANDINS_SUBDIR})
   set(TMQUIVW_LINK_DIR ${CMAKE_INSTALL_LIBDIR}/tmquivw/link)
 endif()
 
@@ -25,8 +25,7 @@ endif()
 # ordinal (the DLL target has no import library of its own, so it is installed as a file). On
 # Linux the shared object with its SONAME link, which callers link by name; the .so link is
 # the callers', so it goes with the development files. GNUInstallDirs gives lib for the default
-# prefix and the packages (/usr/lib, which needs no multiarch triplet for one architecture); a
-# prefix of /usr chosen on Debian gives lib/x86_64-linux-gnu, and the package follows it.
+# prefix; the packages' prefix /usr gives the multiarch folder lib/x86_64-linux-gnu on Debian.
 if(WIN32)
   set(TMQUIVW_MODULE_PROPERTIES "IMPORTED_LOCATION \"\${PACKAGE_PREFIX_DIR}/${CMAKE_INSTALL_BINDIR}/tmquivw.dll\"
     IMPORTED_IMPLIB \"\${PACKAGE_PREFIX_DIR}/${CMAKE_INSTALL_LIBDIR}/libtmquivw.a\"")
@@ -99,24 +98,21 @@ if(TMQUIVW_BUILD_STANDINS)
     endforeach()
   else()
     install(TARGETS tmqcore tmqad1 LIBRARY DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
-    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/TMQCOMSG.DLL DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
+    if(TARGET tmqcomsg)
+      install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/TMQCOMSG.DLL DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
+    endif()
   endif()
   install(TARGETS tmqunnav lumsess tmqprobe RUNTIME DESTINATION ${TMQUIVW_STANDINS_DIR} COMPONENT standins)
 endif()
 
-# ./x package: tmquivw-VERSION-win32.zip in the build folder, every component in one archive; on
-# Linux a tarball of every component and the two .deb packages (cmake/linux_package.cmake).
-if(PROJECT_IS_TOP_LEVEL)
+# ./x package: tmquivw-VERSION-win32.zip in the build folder, every component in one archive.
+if(PROJECT_IS_TOP_LEVEL AND WIN32)
   set(CPACK_PACKAGE_NAME tmquivw)
   set(CPACK_PACKAGE_VENDOR "The tmquivw developers")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Views and system shortcuts for the client suite's modules")
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
-  if(WIN32)
-    set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME tmquivw-${PROJECT_VERSION}-win32)
-  else()
-    tmq_linux_cpack_settings()
-  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME tmquivw-${PROJECT_VERSION}-win32)
   include(CPack)
 endif()

@@ -16,6 +16,19 @@ native_path() {
   if [ "$platform" = windows ]; then winepath -w "$1" 2>/dev/null; else printf '%s\n' "$1"; fi
 }
 
+# Where the stand-ins keep a user's things (config: the core library's tmqcore.ini; state: the
+# administration library's tmqad1.ini and Profiles): the suite folder, beside the DLLs, on
+# Windows; on Linux the "tmquivw" folders of the demo's own XDG folders (main_job.sh).
+user_folder() {
+  if [ "$platform" = windows ]; then
+    echo "$suite"
+  elif [ "$1" = config ]; then
+    echo "${XDG_CONFIG_HOME:?}/tmquivw"
+  else
+    echo "${XDG_STATE_HOME:?}/tmquivw"
+  fi
+}
+
 # The line that gives a shell the demo's folder and environment.
 demo_environment() {
   if [ "$platform" = windows ]; then
@@ -25,6 +38,7 @@ demo_environment() {
   else
     echo "-- To repeat a command: $(shell_words cd "$suite") && export $(shell_words \
       TMQ_REGISTRY_FILE="${TMQ_REGISTRY_FILE:-}" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-}" \
+      XDG_STATE_HOME="${XDG_STATE_HOME:-}" \
       TMQ_LAUNCH_LOG="${TMQ_LAUNCH_LOG:-}" TMQ_CALL_LOG="${TMQ_CALL_LOG:-}")"
   fi
 }

@@ -2,7 +2,9 @@
 # Shows that the main job traced, started and wrote the same on both platforms apart from the
 # paths. Each platform's texts are normalised: the suite's emulator folder becomes <emulator>
 # (also upper-cased, as the session program's path spells it on Windows, where file names ignore
-# case; on Linux it stays as it is spelt), the suite folder <suite> (also upper-cased), the
+# case; on Linux it stays as it is spelt), the administration library's profiles folder
+# <profiles> (in the suite folder on Windows, the demo's XDG state folder on Linux), the suite
+# folder <suite> (also upper-cased), the
 # desktop <desktop>, the demo folder <demo>, backslashes slashes and CR LF line ends LF. Of the launch logs the programs' names
 # (without .exe), working directories, profile values and argument lists are compared; the raw
 # command line and the show command are not, since a Linux program has neither of its own (the
@@ -15,12 +17,18 @@ linux_build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The administration stand-in's state folder in one platform's demo folder (main_job.sh).
+state_folder() { if [ "$1" = windows ]; then echo "$2/suite"; else echo "$2/state/tmquivw"; fi; }
+
 # normalise PLATFORM BUILD < text: the text with that platform's paths replaced.
 normalise() {
   local demo=$2/demo native
   native() { if [ "$1" = windows ]; then winepath -w "$2" 2>/dev/null; else printf '%s\n' "$2"; fi; }
-  EMULATOR=$(native "$1" "$demo/suite/Emulator") SUITE=$(native "$1" "$demo/suite") DESKTOP=$(native "$1" "$demo/desktop") DEMO=$(native "$1" "$demo") \
-    perl -pe 's/\r$//; s/\Q$ENV{EMULATOR}\E/<emulator>/g; s/\Q@{[uc $ENV{EMULATOR}]}\E/<emulator>/g; s/\Q$ENV{SUITE}\E/<suite>/g; s/\Q@{[uc $ENV{SUITE}]}\E/<suite>/g;
+  EMULATOR=$(native "$1" "$demo/suite/Emulator") PROFILES=$(native "$1" "$(state_folder "$1" "$demo")/Profiles") \
+    SUITE=$(native "$1" "$demo/suite") DESKTOP=$(native "$1" "$demo/desktop") DEMO=$(native "$1" "$demo") \
+    perl -pe 's/\r$//; s/\Q$ENV{EMULATOR}\E/<emulator>/g; s/\Q@{[uc $ENV{EMULATOR}]}\E/<emulator>/g;
+      s/\Q$ENV{PROFILES}\E/<profiles>/g; s/\Q@{[uc $ENV{PROFILES}]}\E/<profiles>/g;
+      s/\Q$ENV{SUITE}\E/<suite>/g; s/\Q@{[uc $ENV{SUITE}]}\E/<suite>/g;
       s/\Q$ENV{DESKTOP}\E/<desktop>/g; s/\Q$ENV{DEMO}\E/<demo>/g; tr{\\}{/}'
 }
 
@@ -39,13 +47,15 @@ launch_arguments() {
 # collect PLATFORM BUILD: the normalised texts of one platform, one file per subject, in
 # $work/PLATFORM.
 collect() {
-  local platform=$1 demo=$2/demo out=$work/$1 file
+  local platform=$1 demo=$2/demo out=$work/$1 file state
+  state=$(state_folder "$platform" "$demo")
   mkdir -p "$out"
   normalise "$platform" "$2" < "$demo/trace.log" > "$out/trace lines"
   normalise "$platform" "$2" < "$demo/launch.log" | launch_arguments > "$out/launch arguments"
-  for file in "$demo/desktop"/*.KVL "$demo/suite/Profiles"/* "$demo/suite/tmqad1.ini"; do
+  for file in "$demo/desktop"/*.KVL "$state/Profiles"/* "$state/tmqad1.ini"; do
     [ -f "$file" ] || continue
     name=${file#"$demo/"}
+    name=${name#"${state#"$demo/"}/"}
     normalise "$platform" "$2" < "$file" > "$out/file ${name//\//, }"
   done
   (cd "$out" && ls -1) > "$work/$platform.names"

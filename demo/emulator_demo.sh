@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The emulator view of the demo system DEMO1 on the embedded defaults: the suite's own emulator
 # (core setting 17=1) in the "Emulator" folder of the demo suite, with the session-program
-# stand-in lumsess, and the administration stand-in without a store of its own (type 1, no
-# default profile file, the "Profiles" folder beside it). The view is opened twice: the first
+# stand-in lumsess, and the administration stand-in without a store named (type 1, no default
+# profile file, the "Profiles" folder of its state folder: beside it on Windows, the XDG one on
+# Linux). The view is opened twice: the first
 # time a profile is written for DEMO1 and recorded, the second time the recorded one is reused.
 # Run by main_job.sh, in its suite folder and environment; the arguments are the platform and its
 # build folder.
@@ -18,7 +19,8 @@ else
   cp "$build/bin/lumsess" "$suite/Emulator/"
 fi
 # A fresh start: no profile recorded or written yet.
-rm -rf "$suite/Profiles" "$suite/tmqad1.ini"
+state=$(user_folder state)
+rm -rf "$state/Profiles" "$state/tmqad1.ini"
 unset TMQAD1_INI
 trace="$build/demo/trace.log"
 launches="$build/demo/launch.log"
@@ -51,12 +53,12 @@ run emulator-info
 echo
 echo "== Opening the emulator view of DEMO1 (no profile recorded yet)"
 open_view
-echo "-- The profile written for DEMO1: $(native_path "$suite/Profiles/DEMO1.ws")"
-tr -d '\r' < "$suite/Profiles/DEMO1.ws"
-echo "-- Recorded by the administration library ($(native_path "$suite/tmqad1.ini"))"
-tr -d '\r' < "$suite/tmqad1.ini"
+echo "-- The profile written for DEMO1: $(native_path "$state/Profiles/DEMO1.ws")"
+tr -d '\r' < "$state/Profiles/DEMO1.ws"
+echo "-- Recorded by the administration library ($(native_path "$state/tmqad1.ini"))"
+tr -d '\r' < "$state/tmqad1.ini"
 echo
 echo "== Opening it again: the recorded profile is reused, nothing is written"
 open_view
-echo "-- Profiles now in $(native_path "$suite/Profiles"):"
-ls "$suite/Profiles"
+echo "-- Profiles now in $(native_path "$state/Profiles"):"
+ls "$state/Profiles"

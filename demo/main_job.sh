@@ -14,11 +14,12 @@ if [ "$platform" = windows ]; then
 else
   cp -P "$build"/bin/{libtmquivw.so*,libtmqcore.so,libtmqad1.so,TMQCOMSG.DLL,tmqunnav,tmqprobe,tmqview} "$suite/"
   # The emulator's keys come from a registry file of the demo's own, which holds none, as the
-  # demo's Wine prefix holds none; the desktop from a configuration folder of its own.
+  # demo's Wine prefix holds none; the desktop and the stand-ins' configuration from a
+  # configuration folder of its own, their state in a state folder of its own.
   export TMQ_REGISTRY_FILE="$build/demo/registry.reg"
   printf 'REGEDIT4\r\n\r\n' > "$TMQ_REGISTRY_FILE"
-  export XDG_CONFIG_HOME="$build/demo/config"
-  mkdir -p "$XDG_CONFIG_HOME"
+  export XDG_CONFIG_HOME="$build/demo/config" XDG_STATE_HOME="$build/demo/state"
+  mkdir -p "$XDG_CONFIG_HOME/tmquivw"
 fi
 
 trace="$build/demo/trace.log"
@@ -27,7 +28,7 @@ export TMQ_LAUNCH_LOG=$(native_path "$launches")
 export TMQ_CALL_LOG=$(native_path "$build/demo/calls.log")
 
 # The core stand-in's configuration: the built-in defaults written out, plus a trace file.
-cat > "$suite/tmqcore.ini" <<INI
+cat > "$(user_folder config)/tmqcore.ini" <<INI
 [Settings]
 17=1
 7=0

@@ -97,9 +97,12 @@ TEST_F(AdminStandIn, GivesItsConfiguredDefaults) {
   EXPECT_EQ(std::string(untouched), "kept");
 }
 
-TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
-  // A copy of the library in a folder of its own, so that "beside itself" is that folder.
+TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderOfTheUsersState) {
+  // A copy of the library in a folder of its own, so that "beside itself" is that folder; on
+  // POSIX the state folder is the XDG one, which is made with the folders above it.
   ScopedEnvironment noStore("TMQAD1_INI", "");
+  const std::string stateHome = temp_.file("home/state");
+  ScopedEnvironment state("XDG_STATE_HOME", stateHome);
   const std::string library = temp_.file(testsupport::libraryFile("admin"));
   ASSERT_TRUE(testsupport::copyFile(
       testsupport::joinPath(testsupport::executableFolder(), testsupport::libraryFile("tmqad1")), library));
@@ -120,8 +123,10 @@ TEST_F(AdminStandIn, WithoutAStoreItUsesTypeOneAndAProfilesFolderBesideItself) {
   int32_t reserved = 0;
   char directory[kAdministrationPathSize] = {};
   getProfileDirectory(&reserved, directory);
-  EXPECT_EQ(std::string(directory), temp_.file("Profiles"));
-  EXPECT_TRUE(testsupport::isFolder(temp_.file("Profiles"))) << "created when missing";
+  const std::string profiles =
+      testsupport::joinPath(testsupport::standInStateFolder(temp_.path(), stateHome), "Profiles");
+  EXPECT_EQ(std::string(directory), profiles);
+  EXPECT_TRUE(testsupport::isFolder(profiles)) << "created when missing";
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ TEST_F(CoreStandIn, DirectoriesComeBackAsConfiguredWithinTheBufferContract) {
 }
 
 TEST_F(CoreStandIn, BuiltInDefaultsApplyWithoutAConfigurationFile) {
-  // No variable and no tmqcore.ini beside the library.
+  // No variable, no tmqcore.ini beside the library, and on POSIX an empty XDG configuration.
   testsupport::ScopedEnvironment noFile("TMQCORE_INI", "");
+  testsupport::ScopedEnvironment noUserFile("XDG_CONFIG_HOME", temp().file("empty-config"));
   ASSERT_FALSE(testsupport::fileExists(testsupport::joinPath(testsupport::executableFolder(), "tmqcore.ini")));
   int32_t value = 0;
   EXPECT_EQ(tmqReadSetting(17, &value), 0);

@@ -76,6 +76,10 @@ std::string waitForWindowOf(const std::string& title, const std::string& argumen
   return std::string();
 }
 
+// A window is named before GTK has mapped and focused it; keys sent at once may be lost (seen on
+// a loaded machine), so a test lets it settle first.
+void letTheWindowTakeKeys() { std::this_thread::sleep_for(500ms); }
+
 // Keys go to the focused window: GTK ignores xdotool's --window. A name in the dialog's folder,
 // not a whole path: the location bar completes folder names inline while one types.
 void typeLocation(const std::string& name) {
@@ -161,13 +165,15 @@ TEST_F(ZenityDialog, ANameOfNoFileIsExplainedAndTheDialogComesBack) {
   std::future<Choice> choice = browse(title, folder_.path());
   const ClosesTheDialog closer(choice);
   ASSERT_FALSE(waitForWindowOf(title, "--file-selection").empty());
+  letTheWindowTakeKeys();
   typeLocation("missing.exe");
   const std::string errorBox = waitForWindowOf(title, "--error");
   ASSERT_FALSE(errorBox.empty()) << "no error box for the missing name";
   EXPECT_EQ(system(("import -window root '" + std::string(TMQ_ARTIFACTS_DIR) + "/zenity_not_found.png'").c_str()), 0);
+  letTheWindowTakeKeys();
   ASSERT_EQ(system("xdotool key Return"), 0);
   ASSERT_FALSE(waitForWindowOf(title, "--file-selection").empty()) << "the dialog did not come back";
-  std::this_thread::sleep_for(300ms);
+  letTheWindowTakeKeys();
   ASSERT_EQ(system("xdotool key Escape"), 0);
   ASSERT_EQ(choice.wait_for(20s), std::future_status::ready) << "Escape did not close the dialog";
   const Choice cancelled = choice.get();

@@ -212,10 +212,11 @@ TEST_F(ModuleElf, LeavesUndefinedOnlyWhatTheSuitesLibrariesExport) {
   EXPECT_GT(fromSuite, 0u) << "the module calls the core library";
 }
 
-// The suite's libraries are needed by name and found beside the module.
+// The suite's libraries are needed by name and found beside the module, else in the install's
+// stand-ins folder.
 TEST_F(ModuleElf, CarriesItsNameRunPathAndNeedsTheSuitesLibraries) {
   EXPECT_EQ(object_.soname, "libtmquivw.so.1");
-  EXPECT_EQ(object_.runpath, "$ORIGIN");
+  EXPECT_EQ(object_.runpath, "$ORIGIN:$ORIGIN/tmquivw/standins");
   for (const char* library : {"libtmqcore.so", "libtmqad1.so"})
     EXPECT_NE(std::find(object_.needed.begin(), object_.needed.end(), library), object_.needed.end()) << library;
 }

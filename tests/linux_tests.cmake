@@ -2,7 +2,8 @@
 # It mounts small tmpfs disks (full, read-only) when it may, and starts writers with fork.
 tmq_add_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(profile_posix_test PRIVATE TMQ_INI_CASES="${TMQ_INI_CASES}")
-tmq_add_test(profile_file_posix_test SOURCES profile_file_posix_test.cc LIBRARIES tmq_platform)
+# libseccomp: a child refuses O_TMPFILE, as a file system without it does.
+tmq_add_test(profile_file_posix_test SOURCES profile_file_posix_test.cc LIBRARIES tmq_platform seccomp)
 tmq_add_test(command_line_posix_test SOURCES command_line_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(command_line_posix_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
   TMQ_COMMAND_LINE_WINDOWS_RESULTS="${TMQ_WINDOWS_BUILD_DIR}/artifacts/command_line_windows.txt")
@@ -18,6 +19,7 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 tmq_add_test(resources_posix_test SOURCES resources_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(resources_posix_test PRIVATE TMQ_MESSAGE_MODULE="${PROJECT_BINARY_DIR}/bin/TMQCOMSG.DLL")
 add_dependencies(resources_posix_test tmqcomsg)
+tmq_add_test(standin_folders_posix_test SOURCES standin_folders_posix_test.cc LIBRARIES tmqcore tmqad1 tmq_common)
 tmq_add_test(registry_posix_test SOURCES registry_posix_test.cc LIBRARIES tmq_platform)
 # It starts copies of the probe, which reports how it was started.
 add_executable(process_probe programs/process_probe.cc)
@@ -53,11 +55,16 @@ add_dependencies(module_posix_smoke_test tmqunnav tmqprobe lumsess)
 tmq_add_test(dialog_zenity_posix_test SOURCES dialog_zenity_posix_test.cc LIBRARIES tmquivw LOCKS display)
 target_compile_definitions(dialog_zenity_posix_test PRIVATE TMQ_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/artifacts")
 add_dependencies(dialog_zenity_posix_test tmqcore tmqad1 tmqcomsg)
-# The installed package and the tarball with the example caller, found by find_package and by
-# pkg-config, and the .deb packages (package_linux_test.sh). The sanitized build's libraries need their
-# runtime first in every program, so only the plain build packages.
+# The installed package with the example caller, found by find_package and by pkg-config
+# (package_linux_test.sh), and the Debian packages, built twice, checked by lintian, installed in
+# a clean Debian root, run there and purged (package_debian_test.sh). The sanitized build's
+# libraries need their runtime first in every program, so only the plain build packages.
 if(NOT TMQ_SANITIZED)
-  foreach(mode install archive pkgconfig deb fetchcontent subdirectory)
+  add_test(NAME package_debian
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_debian_test.sh ${PROJECT_VERSION}
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/debian)
+  set_tests_properties(package_debian PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  foreach(mode install pkgconfig fetchcontent subdirectory)
     add_test(NAME package_linux_${mode}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_linux_test.sh ${mode} ${PROJECT_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/package_test/${mode})
@@ -82,10 +89,13 @@ if(TARGET tmqview_man_page)
                    ${PROJECT_BINARY_DIR}/tmqview/man/tmqview.1.gz)
 endif()
 # The linux preset configured and built in a folder of its own with the mingw tools hidden from
-# PATH and no product build (linux_only_build_test.sh).
+# PATH and no product build, and a plain build with CMake and the default compiler alone in a
+# clean Debian root (linux_only_build_test.sh).
 if(NOT TMQ_SANITIZED)
-  add_test(NAME linux_only_build
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/linux_only_build_test.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-                   ${PROJECT_BINARY_DIR}/linux_only_build)
-  set_tests_properties(linux_only_build PROPERTIES TIMEOUT 600)
+  foreach(mode preset bare)
+    add_test(NAME linux_only_build_${mode}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/linux_only_build_test.sh ${mode} ${CMAKE_COMMAND}
+                     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/linux_only_build/${mode})
+    set_tests_properties(linux_only_build_${mode} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  endforeach()
 endif()

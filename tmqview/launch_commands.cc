@@ -14,7 +14,7 @@ constexpr int32_t kShowNormal = 1;
 constexpr char kLaunchOutcome[] =
     "  Prints the call it made (asked) and its outcome: the module gives 0 whatever happens,\n"
     "  so tmqview reads the trace line of the call where the core library's [Trace] File\n"
-    "  (in the file TMQCORE_INI names, else tmqcore.ini beside the module) is one it can\n"
+    "  (in the file TMQCORE_INI names, else the core library's own tmqcore.ini) is one it can\n"
     "  read, and exits 1 with the platform's text for the error when that line shows the\n"
     "  launch refused or failed. Else it says where the outcome shows.\n";
 

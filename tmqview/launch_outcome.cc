@@ -82,7 +82,7 @@ std::string traceFile() {
   const char* named = std::getenv("TMQCORE_INI");
   std::string configuration = named && *named ? named : std::string();
   if (configuration.empty()) {
-    const std::string folder = moduleFolder();
+    const std::string folder = coreConfigurationFolder();
     if (folder.empty()) return std::string();
     configuration = folder + "/tmqcore.ini";
   }

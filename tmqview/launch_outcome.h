@@ -11,7 +11,8 @@
 namespace tmqview {
 
 // The trace file, when the core library's configuration names one that tmqview can read: the
-// [Trace] File of the file that TMQCORE_INI names, else of tmqcore.ini beside the module. Made
+// [Trace] File of the file that TMQCORE_INI names, else of tmqcore.ini in the core library's
+// configuration folder (coreConfigurationFolder). Made
 // before a launch, it notes where the file ends; shellResult then reads what was added since.
 class TraceWatch {
  public:

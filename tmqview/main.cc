@@ -49,11 +49,12 @@ void printOverview(FILE* stream, const std::vector<tmqview::Command>& commands) 
                "  2  a bad command line\n"
                "  %d  %s or a library it needs could not be loaded\n\n"
                "Environment:\n"
-               "  TMQCORE_INI     the core library's configuration file (else tmqcore.ini beside\n"
-               "                  the module), whose [Trace] File tells a launch's outcome\n"
+               "  TMQCORE_INI     the core library's configuration file, whose [Trace] File tells a\n"
+               "                  launch's outcome; without it %s\n"
                "  TMQ_LAUNCH_LOG  the launch log that the stand-in programs append to\n"
                "%s",
-               tmqview::kExitNoModule, tmqview::kModuleFile, tmqview::kPlatformEnvironment);
+               tmqview::kExitNoModule, tmqview::kModuleFile, tmqview::kCoreConfigurationDefault,
+               tmqview::kPlatformEnvironment);
 }
 
 // tmqview's version, then the loaded module's, or why it did not load.

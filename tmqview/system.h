@@ -35,6 +35,9 @@ extern const char kDesktopSource[];
 extern const char kFilterExample[];  // a --filter of browse
 // The help's lines for the variables that only this platform reads, each ended by "\n".
 extern const char kPlatformEnvironment[];
+// Where the core library reads tmqcore.ini when TMQCORE_INI names none, as the help says it
+// (coreConfigurationFolder).
+extern const char kCoreConfigurationDefault[];
 
 // `text` as one argument that the platform's shell reads back unchanged: windowsQuoted on
 // Windows (as the C runtime splits a command line), posixShellQuoted on Linux (report.h).
@@ -50,8 +53,11 @@ std::string whyNothingWasChosen();
 // version resource and its path. Throws ModuleUnavailable.
 std::string moduleVersion();
 
-// The folder that holds the loaded module's file, without a final separator; "" when unknown.
-std::string moduleFolder();
+// The folder where the core library looks for tmqcore.ini when TMQCORE_INI names no file, without
+// a final separator; "" when unknown. On Windows the loaded module's folder, where the suite's
+// core library lies beside it; on Linux $XDG_CONFIG_HOME/tmquivw (else ~/.config/tmquivw), as
+// the stand-ins read it (docs/standins.md).
+std::string coreConfigurationFolder();
 
 // PiUiKVL's constructor from a path, and its complete destructor, called on `record` as the
 // compiler calls members there (i686 Windows: thiscall, the object in ECX).

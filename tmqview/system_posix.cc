@@ -18,10 +18,14 @@ const char kSessionProgram[] = "lumsess";
 const char kFilterExample[] = "Scripts|*.sh|All files|*";
 const char kDesktopSource[] =
     "XDG_DESKTOP_DIR of user-dirs.dirs in $XDG_CONFIG_HOME\n  (else ~/.config), else ~/Desktop";
+const char kCoreConfigurationDefault[] = "tmquivw/tmqcore.ini of XDG_CONFIG_HOME";
 const char kPlatformEnvironment[] =
     "  XDG_CONFIG_HOME the user's configuration folder (else ~/.config): its user-dirs.dirs\n"
     "                  names the desktop (XDG_DESKTOP_DIR, else ~/Desktop), its mimeapps.list\n"
-    "                  the program that opens a .KVL file\n"
+    "                  the program that opens a .KVL file, its tmquivw/tmqcore.ini configures\n"
+    "                  the stand-in core library\n"
+    "  XDG_STATE_HOME  the user's state folder (else ~/.local/state): the stand-in\n"
+    "                  administration library keeps its store and the profiles in tmquivw/\n"
     "  XDG_DATA_HOME, XDG_DATA_DIRS  where the desktop finds the .KVL type and the entry\n"
     "                  that opens it with tmqview open-shortcut\n";
 
@@ -82,13 +86,12 @@ void* moduleEntry(int ordinal, const char* name) {
   return entry;
 }
 
-std::string moduleFolder() {
-  link_map* map = nullptr;
-  if (dlinfo(loadedModule().handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
-    return std::string();
-  const std::string path = map->l_name;
-  const size_t separator = path.rfind('/');
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+std::string coreConfigurationFolder() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/tmquivw";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  return std::string(home) + "/.config/tmquivw";
 }
 
 namespace {

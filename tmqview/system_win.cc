@@ -17,6 +17,7 @@ const char kSessionProgram[] = "lumsess.exe";
 const char kFilterExample[] = "Programs|*.exe|All files|*.*";
 const char kDesktopSource[] = "the \"Shell Folders\" value \"Desktop\"";
 const char kPlatformEnvironment[] = "";
+const char kCoreConfigurationDefault[] = "tmqcore.ini beside the module";
 
 namespace {
 
@@ -57,7 +58,7 @@ void* moduleEntry(int ordinal, const char* name) {
   return reinterpret_cast<void*>(entry);
 }
 
-std::string moduleFolder() {
+std::string coreConfigurationFolder() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(loadedModule(), path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return std::string();

@@ -1,17 +1,12 @@
 #include "platform/profile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <new>
@@ -22,6 +17,8 @@
 
 #include "platform/errors.h"
 #include "platform/limits.h"
+#include "platform/posix/file_commit.h"
+#include "platform/posix/opened_file.h"
 #include "platform/posix/posix_support.h"
 #include "platform/posix/utf16_text.h"
 
@@ -32,7 +29,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16ByteOrderMark = "\xFF\xFE";
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr const char* kTemporaryPurpose = "ini";
 
 // The reads' buffer: a file of at most this size is read in one piece, a larger one in pieces of
 // this size, and a write of a file held whole is composed from that piece. A longer line is read
@@ -250,42 +246,6 @@ uint32_t copyValue(std::string_view value, bool dropQuotes, char* buffer, uint32
   return static_cast<uint32_t>(count);
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool readAt(int fd, char* bytes, size_t size, uint64_t offset, int& error) {
-  while (size > 0) {
-    const ssize_t got = pread(fd, bytes, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      error = got < 0 ? errno : EIO;  // a file that shrank under the write
-      return false;
-    }
-    bytes += got;
-    size -= static_cast<size_t>(got);
-    offset += static_cast<uint64_t>(got);
-  }
-  return true;
-}
-
-bool writeAt(int fd, std::string_view bytes, uint64_t offset, int& error) {
-  while (!bytes.empty()) {
-    const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      error = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-    offset += static_cast<uint64_t>(written);
-  }
-  return true;
-}
-
 // An open file's lines in order, read in pieces of at most kPieceSize bytes (a file of that size
 // or less in one read); a read stops at the line it needs, and the file's size (from fstat) ends
 // the reading without a read of the end. Holes of a sparse file are passed over inside a long
@@ -490,41 +450,6 @@ class LineScanner {
   std::string longLine_;
 };
 
-// A regular file opened for reading or writing, with its status; the descriptor is closed with it.
-struct OpenedFile {
-  enum class State { kOpen, kMissing, kUnusable } state = State::kUnusable;
-  int fd = -1;
-  struct stat status {};
-  int error = 0;  // why it is not open
-
-  OpenedFile() = default;
-  OpenedFile(const OpenedFile&) = delete;
-  OpenedFile& operator=(const OpenedFile&) = delete;
-  ~OpenedFile() {
-    if (fd >= 0) close(fd);
-  }
-};
-
-// Opens the regular file at `path`, non-blocking so that a FIFO cannot hold the open. A missing
-// file is no failure; a folder, a FIFO or a device is unusable.
-void openFile(const char* path, int flags, OpenedFile& file) {
-  file.fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (file.fd < 0) {
-    file.error = errno;
-    file.state = file.error == ENOENT ? OpenedFile::State::kMissing : OpenedFile::State::kUnusable;
-    return;
-  }
-  if (fstat(file.fd, &file.status) != 0) {
-    file.error = errno;
-    return;
-  }
-  if (!S_ISREG(file.status.st_mode)) {
-    file.error = S_ISDIR(file.status.st_mode) ? EISDIR : EACCES;
-    return;
-  }
-  file.state = OpenedFile::State::kOpen;
-}
-
 // The whole of an open file of at most `limit` bytes, read from its start.
 bool readWhole(const OpenedFile& file, uint64_t limit, std::string& content, int& error) {
   const uint64_t size = static_cast<uint64_t>(file.status.st_size);
@@ -713,13 +638,6 @@ std::string withKeysWritten(std::string text, std::string_view section, const Pr
   return text;
 }
 
-// A change of a file: the bytes from `begin` to `end` replaced by `text`; the rest as it was.
-struct FileEdit {
-  uint64_t begin = 0;
-  uint64_t end = 0;
-  std::string text;
-};
-
 // Where the lines that a write of `section` may change stand: from the section's header (the
 // file's start, for the empty name) to the end of its last line that is not blank; `found` false
 // when the file has no such section, and then whether its last line lacks its line end.
@@ -883,230 +801,10 @@ bool planWrites(const OpenedFile& file, LineScanner& scanner, const char* sectio
   return false;
 }
 
-// Copies the bytes from `from` to `to` of `source` into `target` at `at`, passing over the holes
-// of a sparse file, which the target keeps as holes (its size is set by the caller).
-bool copyRange(int source, uint64_t from, uint64_t to, int target, uint64_t at, std::string& chunk, int& error) {
-  uint64_t position = from;
-  while (position < to) {
-    off_t data = lseek(source, static_cast<off_t>(position), SEEK_DATA);
-    if (data < 0 && errno == ENXIO) return true;
-    if (data < 0) data = static_cast<off_t>(position);
-    if (static_cast<uint64_t>(data) >= to) return true;
-    off_t hole = lseek(source, data, SEEK_HOLE);
-    const uint64_t dataEnd = hole < 0 ? to : std::min<uint64_t>(static_cast<uint64_t>(hole), to);
-    for (position = static_cast<uint64_t>(data); position < dataEnd;) {
-      const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), dataEnd - position));
-      if (!readAt(source, chunk.data(), piece, position, error)) return false;
-      if (!writeAt(target, std::string_view(chunk.data(), piece), at + (position - from), error)) return false;
-      position += piece;
-    }
-  }
-  return true;
-}
-
-// Writes the file as the edit leaves it into the empty file `target`: from `held`, the whole of
-// the old file when the reads hold it, else copied from the old file.
-bool writeEdited(const OpenedFile& old, std::optional<std::string_view> held, const FileEdit& edit, int target,
-                 int& error) {
-  const uint64_t oldSize = old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0;
-  if (held && held->size() == oldSize) {
-    const size_t begin = static_cast<size_t>(edit.begin), end = static_cast<size_t>(edit.end);
-    return writeAt(target, held->substr(0, begin), 0, error) && writeAt(target, edit.text, begin, error) &&
-           writeAt(target, held->substr(end), begin + edit.text.size(), error);
-  }
-  const uint64_t newSize = oldSize - (edit.end - edit.begin) + edit.text.size();
-  std::string chunk;
-  if (edit.begin > 0 || edit.end < oldSize) chunk.resize(kPieceSize);
-  if (edit.begin > 0 && !copyRange(old.fd, 0, edit.begin, target, 0, chunk, error)) return false;
-  if (!writeAt(target, edit.text, edit.begin, error)) return false;
-  if (edit.end < oldSize && !copyRange(old.fd, edit.end, oldSize, target, edit.begin + edit.text.size(), chunk, error))
-    return false;
-  // A hole at the end of the copy is given by the size alone.
-  struct stat written;
-  if (edit.end < oldSize && fstat(target, &written) == 0 && static_cast<uint64_t>(written.st_size) < newSize &&
-      ftruncate(target, static_cast<off_t>(newSize)) != 0) {
-    error = errno;
-    return false;
-  }
-  return true;
-}
-
-// Rewrites the open file itself as the edit leaves it: the bytes behind the edit moved (from the
-// end when they move back, from the front when they move forward), then the edit written.
-bool rewriteInPlace(const OpenedFile& file, const FileEdit& edit, int& error) {
-  const uint64_t oldSize = static_cast<uint64_t>(file.status.st_size);
-  const uint64_t tail = oldSize - edit.end;
-  const uint64_t newEnd = edit.begin + edit.text.size();
-  std::string chunk(static_cast<size_t>(std::min<uint64_t>(kPieceSize, std::max<uint64_t>(tail, 1))), '\0');
-  if (newEnd > edit.end) {
-    for (uint64_t left = tail; left > 0;) {
-      const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), left));
-      left -= piece;
-      if (!readAt(file.fd, chunk.data(), piece, edit.end + left, error)) return false;
-      if (!writeAt(file.fd, std::string_view(chunk.data(), piece), newEnd + left, error)) return false;
-    }
-  } else if (newEnd < edit.end) {
-    for (uint64_t done = 0; done < tail;) {
-      const size_t piece = static_cast<size_t>(std::min<uint64_t>(chunk.size(), tail - done));
-      if (!readAt(file.fd, chunk.data(), piece, edit.end + done, error)) return false;
-      if (!writeAt(file.fd, std::string_view(chunk.data(), piece), newEnd + done, error)) return false;
-      done += piece;
-    }
-  }
-  if (!writeAt(file.fd, edit.text, edit.begin, error)) return false;
-  if (newEnd < edit.end && ftruncate(file.fd, static_cast<off_t>(newEnd + tail)) != 0) {
-    error = errno;
-    return false;
-  }
-  if (fsync(file.fd) != 0) {
-    error = errno;
-    return false;
-  }
-  return true;
-}
-
-// Removes the new files that writers in `folder` left behind when they were killed: those of the
-// engine's own name whose process is gone, told by the process id where the name is of this
-// process's space (this boot, this PID namespace). Where it is not (another machine or container
-// sharing the folder, where a writer may still be at work, or a boot before this one), by age: a
-// file that no writer has touched for an hour.
-void removeLeftovers(const std::string& folder) {
-  constexpr time_t kAbandonedAfterSeconds = time_t{60} * 60;
-  DIR* entries = opendir(folder.c_str());
-  if (entries == nullptr) return;
-  const std::string prefix = hiddenNamePrefix(kTemporaryPurpose);
-  const std::string ours = prefix + processSpace() + ".";
-  const time_t now = time(nullptr);
-  while (const dirent* entry = readdir(entries)) {
-    const std::string_view name = entry->d_name;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    bool gone = false;
-    if (name.substr(0, ours.size()) == ours) {
-      char* end = nullptr;
-      const long pid = std::strtol(entry->d_name + ours.size(), &end, 10);
-      if (pid <= 0 || end == nullptr || *end != '-' || pid == getpid()) continue;
-      gone = kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-    } else {
-      struct stat status;
-      gone = fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
-             now - status.st_mtime > kAbandonedAfterSeconds;
-    }
-    if (gone) unlinkat(dirfd(entries), entry->d_name, 0);
-  }
-  closedir(entries);
-}
-
-enum class ReplaceOutcome { kReplaced, kFailed, kKeepTheFile };
-
-// Replaces the file at `path` in one step: a new file beside it, private from its creation
-// (0600), given the old file's owner and permissions before its first byte, written, flushed
-// and renamed over the old one. kKeepTheFile, with nothing left behind, when the new file could
-// not take the old one's owner or place (the file is then to be rewritten in place).
-ReplaceOutcome replaceFile(const std::string& path, const OpenedFile& old, std::optional<std::string_view> held,
-                           const FileEdit& edit, int& error) {
-  const bool existing = old.state == OpenedFile::State::kOpen;
-  std::string temporary;
-  int fd = -1;
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = hiddenNameBeside(path, kTemporaryPurpose);
-    // A new file gets what any new file gets (0666 less the umask): it holds nothing yet.
-    fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, existing ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = errno;
-    return ReplaceOutcome::kFailed;
-  }
-  ReplaceOutcome outcome = ReplaceOutcome::kReplaced;
-  bool written = true;
-  if (existing && fchown(fd, old.status.st_uid, old.status.st_gid) != 0) {
-    outcome = ReplaceOutcome::kKeepTheFile;
-    written = false;
-  }
-  if (written && existing && fchmod(fd, old.status.st_mode & 07777) != 0) written = false;
-  if (written) written = writeEdited(old, held, edit, fd, error) && fsync(fd) == 0;
-  if (!written && error == 0) error = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written && rename(temporary.c_str(), path.c_str()) != 0) {
-    written = false;
-    error = errno;
-    if (existing && (error == EPERM || error == EACCES)) outcome = ReplaceOutcome::kKeepTheFile;
-  }
-  if (written) return ReplaceOutcome::kReplaced;
-  unlink(temporary.c_str());
-  return outcome == ReplaceOutcome::kKeepTheFile ? outcome : ReplaceOutcome::kFailed;
-}
-
-// Holds an exclusive lock on the file's folder: the lock outlives the rename that replaces the
-// file, and it leaves no file of its own behind (a shortcut on the desktop gets no lock file).
-// Where the folder cannot be locked, the write goes on unlocked, as a write on Windows would: a
-// folder that may be written but not read cannot be opened for the lock, and on NFS, which
-// takes flock for a lock on a range, a folder's descriptor, open for reading only, takes none.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) {
-      if (errno != EACCES) error_ = errno;
-      return;
-    }
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        if (!takesNoLock(errno)) error_ = errno;
-        break;
-      }
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) close(fd_);  // closing releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
-  int error() const { return error_; }
-  // Makes the rename itself survive a crash.
-  void flushFolder() const {
-    if (fd_ >= 0) fsync(fd_);
-  }
-
- private:
-  static bool takesNoLock(int error) { return error == EBADF || error == ENOLCK || error == EOPNOTSUPP; }
-
-  int fd_;
-  int error_ = 0;
-};
-
-// The file that a write at `file` writes: a symbolic link is followed, link by link, to the file
-// it names, which need not exist yet (it is then created, and the link stays).
-uint32_t fileToWrite(const char* file, std::string& path) {
-  path = file;
-  for (int links = 0;; ++links) {
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
-    if (links == 40) return errorCodeFromErrno(ELOOP);
-    char target[kMaxPath];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
-    if (length < 0) return errorCodeFromErrno(errno);
-    if (static_cast<size_t>(length) >= sizeof target) return kErrorFilenameExceedsRange;
-    const std::string named(target, static_cast<size_t>(length));
-    path = !named.empty() && named.front() == '/' ? named : folderOf(path).append("/").append(named);
-    if (path.size() >= kMaxPath) return kErrorFilenameExceedsRange;
-  }
-}
-
-// Writes the keys into the file at `path`, the folder's lock held: 0, or the Windows number of
-// the failure, the file then as it was.
-uint32_t writeUnderLock(const std::string& path, const std::string& folder, const char* section,
-                        const ProfileWrite* writes, size_t count) {
-  // A write needs write permission on the file itself, as on Windows, whoever owns the folder.
-  OpenedFile old;
-  openFile(path.c_str(), O_RDWR, old);
-  if (old.state == OpenedFile::State::kUnusable) return errorCodeFromErrno(old.error);
-  if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
-    return kErrorPathNotFound;
-
+// Writes the keys into the file that `target` holds open and locked: 0, or the Windows number
+// of the failure, the file then as it was.
+uint32_t writeUnderLock(FileToWrite& target, const char* section, const ProfileWrite* writes, size_t count) {
+  const OpenedFile& old = target.file();
   LineScanner scanner(old.state == OpenedFile::State::kOpen ? old.fd : -1,
                       old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0);
   FileEdit edit;
@@ -1116,7 +814,8 @@ uint32_t writeUnderLock(const std::string& path, const std::string& folder, cons
     if (error != ENOMEM || count == 1) return error == ENOMEM ? kErrorNotEnoughMemory : errorCodeFromErrno(error);
     // A batch into a section too large to hold goes key by key, each write a whole one.
     for (size_t i = 0; i < count; ++i) {
-      const uint32_t failed = writeUnderLock(path, folder, section, writes + i, 1);
+      uint32_t failed = target.reopen();
+      if (failed == 0) failed = writeUnderLock(target, section, writes + i, 1);
       if (failed != 0) return failed;
     }
     return 0;
@@ -1124,19 +823,9 @@ uint32_t writeUnderLock(const std::string& path, const std::string& folder, cons
   // A write that changes nothing leaves the file untouched, as on Windows.
   if (old.state == OpenedFile::State::kOpen && unchanged) return 0;
 
-  removeLeftovers(folder);
-  // A file of several names, or one in a folder that this process may not write, is rewritten
-  // in place: a new file would split the names, or could not be put there.
-  const bool inPlace = old.state == OpenedFile::State::kOpen &&
-                       (old.status.st_nlink > 1 || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0);
   std::optional<std::string_view> held;
   if (scanner.holdsWholeFile()) held = scanner.buffered();
-  ReplaceOutcome outcome = inPlace ? ReplaceOutcome::kKeepTheFile : replaceFile(path, old, held, edit, error);
-  if (outcome == ReplaceOutcome::kKeepTheFile) {
-    error = 0;
-    outcome = rewriteInPlace(old, edit, error) ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
-  }
-  return outcome == ReplaceOutcome::kFailed ? errorCodeFromErrno(error) : 0;
+  return target.commit(held, edit);
 }
 
 }  // namespace
@@ -1162,16 +851,10 @@ bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t
     if (refusal != 0) return fail(refusal);
   }
 
-  std::string path;
-  const uint32_t unresolved = fileToWrite(file, path);
-  if (unresolved != 0) return fail(unresolved);
-  const std::string folder = folderOf(path);
-  FolderLock lock(folder);
-  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
-  const uint32_t error = writeUnderLock(path, folder, section, writes, count);
-  if (error != 0) return fail(error);
-  lock.flushFolder();
-  return true;
+  FileToWrite target;
+  uint32_t error = target.open(file);
+  if (error == 0) error = writeUnderLock(target, section, writes, count);
+  return error == 0 || fail(error);
 }
 
 bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {

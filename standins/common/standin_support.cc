@@ -11,8 +11,16 @@ namespace standin {
 std::string findConfigFile(const char* variable, const std::string& folder, const char* fileName) {
   std::string file = environmentValue(variable);
   if (!file.empty()) return file;
+  if (folder.empty()) return std::string();
   file = pathIn(folder, fileName);
   return pathExists(file) ? file : std::string();
+}
+
+void createFolders(const std::string& path) {
+  for (std::string::size_type at = path.find_first_of("\\/", 1); at != std::string::npos;
+       at = path.find_first_of("\\/", at + 1))
+    createFolder(path.substr(0, at));
+  createFolder(path);
 }
 
 std::string pathIn(const std::string& folder, const char* fileName) {

@@ -41,13 +41,27 @@ class LockGuard {
 // The folder (no trailing separator) of the module that holds `address`.
 std::string folderOfModuleContaining(const void* address);
 
+// What a stand-in keeps for the user who runs it: kState what it writes (the administration
+// library's store and the profiles), kConfiguration what the user edits (the core library's
+// configuration file).
+enum class UserFolder { kState, kConfiguration };
+
+// The folder (no trailing separator) of `kind` for the module that holds `address`. On Windows
+// the module's own folder, as in the suite's layout. On POSIX the folder "tmquivw" in the user's
+// XDG folders: $XDG_STATE_HOME (else ~/.local/state) for kState, $XDG_CONFIG_HOME (else
+// ~/.config) for kConfiguration, a variable that is no absolute path being ignored, as the XDG
+// rules ask; "" when neither the variable nor HOME gives one. The folder may not exist yet:
+// createFolders makes it on first use.
+std::string userFolder(UserFolder kind, const void* address);
+
 // The value of an environment variable, or "" when it is not set.
 std::string environmentValue(const char* name);
 
 // Whether anything, a file or a folder, is at `path`.
 bool pathExists(const std::string& path);
 
-// Creates a folder; nothing happens when it is there already or cannot be made.
+// Creates a folder, on POSIX for its owner alone (mode 0700, as the XDG rules ask of the folders
+// they name); nothing happens when it is there already or cannot be made.
 void createFolder(const std::string& path);
 
 // Appends `line` and CR LF to `path` in one write under a lock on the file, so that lines of
@@ -67,9 +81,12 @@ bool showMessageBox(void* owner, const char* text, const char* caption, uint32_t
 
 // The portable part -------------------------------------------------------------------------------
 
-// The configuration file: the file named by `variable`, else `fileName` in `folder` when it
-// exists, else "" (no file: built-in defaults apply).
+// The configuration file: the file named by `variable`, else `fileName` in `folder` when there is
+// a folder and the file exists, else "" (no file: built-in defaults apply).
 std::string findConfigFile(const char* variable, const std::string& folder, const char* fileName);
+
+// Creates `path` and every missing folder above it (createFolder, one after the other).
+void createFolders(const std::string& path);
 
 // `fileName` in `folder`, joined with the platform's separator.
 std::string pathIn(const std::string& folder, const char* fileName);

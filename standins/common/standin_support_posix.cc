@@ -43,9 +43,20 @@ std::string environmentValue(const char* name) {
   return value ? value : std::string();
 }
 
+std::string userFolder(UserFolder kind, const void*) {
+  const bool state = kind == UserFolder::kState;
+  std::string base = environmentValue(state ? "XDG_STATE_HOME" : "XDG_CONFIG_HOME");
+  if (base.empty() || base[0] != '/') {
+    const std::string home = environmentValue("HOME");
+    if (home.empty() || home[0] != '/') return std::string();
+    base = home + (state ? "/.local/state" : "/.config");
+  }
+  return base + "/tmquivw";
+}
+
 bool pathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-void createFolder(const std::string& path) { mkdir(path.c_str(), 0777); }
+void createFolder(const std::string& path) { mkdir(path.c_str(), 0700); }
 
 void appendLine(const std::string& path, const std::string& line) {
   if (path.empty()) return;

@@ -30,6 +30,8 @@ std::string folderOfModuleContaining(const void* address) {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
+std::string userFolder(UserFolder, const void* address) { return folderOfModuleContaining(address); }
+
 std::string environmentValue(const char* name) {
   const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
   if (size == 0) return std::string();

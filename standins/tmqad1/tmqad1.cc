@@ -1,11 +1,13 @@
 // Stand-in for the suite's administration library, tmqad1.dll: small, real and observable.
 //
-// Its store is an INI file: the file named by TMQAD1_INI, else tmqad1.ini beside this library. It is
-// read afresh on every call, so a test may change it between calls.
+// Its store is an INI file: the file named by TMQAD1_INI, else tmqad1.ini in the user's state
+// folder (standin::userFolder: beside this library on Windows, $XDG_STATE_HOME/tmquivw on Linux),
+// which a write makes when it is missing. It is read afresh on every call, so a test may change
+// it between calls.
 //   [Defaults] ProfileType       the default-profile type (@27); 1 when missing
 //   [Defaults] ProfileFile       the default profile file (@27); none when missing
 //   [Defaults] ProfileDirectory  the folder of new profiles (@23); when missing, the folder
-//                                "Profiles" beside this library, created when it is missing
+//                                "Profiles" in the user's state folder, created when it is missing
 //   [Profiles] SYSTEM=PATH       the profile recorded for each system: @20 reads it, @21 writes it;
 //                                SYSTEM is the name with what an INI key cannot hold escaped
 //                                (storeKey below), so any name keeps a record of its own
@@ -23,12 +25,25 @@ namespace {
 constexpr char kLibrary[] = "tmqad1";
 constexpr int32_t kDefaultProfileType = 1;
 
-std::string ownFolder() { return standin::folderOfModuleContaining(reinterpret_cast<const void*>(&ownFolder)); }
-
-std::string storeFile() {
-  const std::string named = standin::environmentValue("TMQAD1_INI");
-  return named.empty() ? standin::pathIn(ownFolder(), "tmqad1.ini") : named;
+std::string stateFolder() {
+  return standin::userFolder(standin::UserFolder::kState, reinterpret_cast<const void*>(&stateFolder));
 }
+
+// The store, and whether it is the one in the state folder (not named by TMQAD1_INI); "" when
+// there is neither.
+struct Store {
+  std::string file;
+  bool inStateFolder;
+};
+
+Store store() {
+  const std::string named = standin::environmentValue("TMQAD1_INI");
+  if (!named.empty()) return {named, false};
+  const std::string folder = stateFolder();
+  return {folder.empty() ? std::string() : standin::pathIn(folder, "tmqad1.ini"), true};
+}
+
+std::string storeFile() { return store().file; }
 
 // Whether byte `c` at `position` of a name of `length` bytes could not stand in an INI key as it
 // is: it would end the key ('='), make the line a section or a comment ('[' ']' ';' '#'), break
@@ -82,10 +97,10 @@ bool givePath(const std::string& text, char* buffer) {
 }  // namespace
 
 struct SystemProfileRecord::State {
-  std::string store;
+  Store store;
 };
 
-SystemProfileRecord::SystemProfileRecord() : state_(new State{storeFile()}) { standin::logCall(kLibrary, 10, {}); }
+SystemProfileRecord::SystemProfileRecord() : state_(new State{store()}) { standin::logCall(kLibrary, 10, {}); }
 
 SystemProfileRecord::~SystemProfileRecord() {
   delete state_;
@@ -94,27 +109,29 @@ SystemProfileRecord::~SystemProfileRecord() {
 
 int32_t SystemProfileRecord::getProfile(const char* systemName, PiString& profile) {
   std::string recorded;
-  if (systemName &&
-      (standin::readKey(state_->store, "Profiles", storeKey(systemName).c_str(), &recorded) ||
-       (mayHaveAnUnescapedRecord(systemName) && standin::readKey(state_->store, "Profiles", systemName, &recorded))))
+  if (systemName && (standin::readKey(state_->store.file, "Profiles", storeKey(systemName).c_str(), &recorded) ||
+                     (mayHaveAnUnescapedRecord(systemName) &&
+                      standin::readKey(state_->store.file, "Profiles", systemName, &recorded))))
     profile = PiString(recorded);
   standin::logCall(kLibrary, 20, {standin::field(systemName), standin::field(profile.text())});
   return 0;
 }
 
 int32_t SystemProfileRecord::setProfile(const char* systemName, const char* profilePath) {
-  const bool written = systemName && profilePath &&
-                       standin::writeKey(state_->store, "Profiles", storeKey(systemName).c_str(), profilePath);
+  const Store& store = state_->store;
+  if (systemName && profilePath && store.inStateFolder) standin::createFolders(stateFolder());
+  const bool written = systemName && profilePath && !store.file.empty() &&
+                       standin::writeKey(store.file, "Profiles", storeKey(systemName).c_str(), profilePath);
   standin::logCall(kLibrary, 21, {standin::field(systemName), standin::field(profilePath)});
   return written ? 0 : 1;
 }
 
 extern "C" int32_t tmqGetDefaultProfile(int32_t* profileType, char* profileFile) {
-  const std::string store = storeFile();
-  const int32_t type = standin::readIntKey(store, "Defaults", "ProfileType", kDefaultProfileType);
+  const std::string storeIni = storeFile();
+  const int32_t type = standin::readIntKey(storeIni, "Defaults", "ProfileType", kDefaultProfileType);
   if (profileType) *profileType = type;
   std::string file;
-  standin::readKey(store, "Defaults", "ProfileFile", &file);
+  standin::readKey(storeIni, "Defaults", "ProfileFile", &file);
   const bool given = givePath(file, profileFile);
   standin::logCall(kLibrary, 27, {standin::number(type), given ? standin::field(file) : std::string()});
   return 0;
@@ -123,8 +140,9 @@ extern "C" int32_t tmqGetDefaultProfile(int32_t* profileType, char* profileFile)
 extern "C" int32_t tmqGetProfileDirectory(int32_t* reserved, char* directory) {
   std::string folder;
   if (!standin::readKey(storeFile(), "Defaults", "ProfileDirectory", &folder)) {
-    folder = standin::pathIn(ownFolder(), "Profiles");
-    standin::createFolder(folder);
+    const std::string state = stateFolder();
+    folder = state.empty() ? std::string() : standin::pathIn(state, "Profiles");
+    if (!folder.empty()) standin::createFolders(folder);
   }
   if (reserved) *reserved = 0;
   const bool given = givePath(folder, directory);

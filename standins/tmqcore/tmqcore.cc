@@ -1,7 +1,8 @@
 // Stand-in for the suite's core library, tmqcore.dll: small, real and observable.
 //
-// Configuration: the INI file named by TMQCORE_INI, else tmqcore.ini beside this DLL, else the
-// built-in defaults (setting 17 is 1 and 7 is 0; both directories are this DLL's folder; every
+// Configuration: the INI file named by TMQCORE_INI, else tmqcore.ini in the user's configuration
+// folder (standin::userFolder: beside this DLL on Windows, $XDG_CONFIG_HOME/tmquivw on Linux),
+// else the built-in defaults (setting 17 is 1 and 7 is 0; both directories are this DLL's folder; every
 // item is available; every system opens; the flag query succeeds with 0). It is read afresh on
 // every call, so a test may change it between calls. With a file, a missing [Settings] or
 // [Directories] key makes that operation fail with status 1.
@@ -22,7 +23,12 @@ constexpr int32_t kFailed = 1;
 
 std::string ownFolder() { return standin::folderOfModuleContaining(reinterpret_cast<const void*>(&ownFolder)); }
 
-std::string configFile() { return standin::findConfigFile("TMQCORE_INI", ownFolder(), "tmqcore.ini"); }
+std::string configFile() {
+  return standin::findConfigFile(
+      "TMQCORE_INI",
+      standin::userFolder(standin::UserFolder::kConfiguration, reinterpret_cast<const void*>(&ownFolder)),
+      "tmqcore.ini");
+}
 
 std::string traceFile() {
   std::string file;

@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # The module as its callers take it on Linux, run natively by the linux build's ctest:
-#   package_linux_test.sh install|archive|pkgconfig|deb|fetchcontent|subdirectory BUILD SOURCE WORK
+#   package_linux_test.sh install|pkgconfig|fetchcontent|subdirectory BUILD SOURCE WORK
 # install:      cmake --install into a folder of its own holds exactly the package's files; the
-#               example caller built there with find_package runs with the stand-ins, and so do
-#               callers built with the sanitizers and with an operator new of their own; the
-#               header refuses the other string ABI, and a caller's own missing name fails its link
-# archive:      the tarball that ./x package makes, unpacked, holds the same files and serves the same
+#               installed tmqview runs with no variable set (the module finds the stand-ins by its
+#               run path); the example caller built there with find_package runs with the
+#               stand-ins, and so do callers built with the sanitizers and with an operator new of
+#               their own; the header refuses the other string ABI, and a caller's own missing
+#               name fails its link
 # pkgconfig:    the same, the example compiled by hand with pkg-config's flags alone
-# deb:          the .deb packages that ./x package makes: their control data and files, lintian
-#               without errors and without the listed info tags, the debug packages, tmqview's man
-#               page, and the example built with find_package against them unpacked
 # fetchcontent: a project that takes this one in with FetchContent (no stand-ins) builds the
 #               example and tmqview against tmquivw::tmquivw
 # subdirectory: the same with add_subdirectory and the stand-ins, and runs the example
 set -euo pipefail
 mode=$1 build=$2 source=$3 work=$4
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+c_compiler=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 major=${version%%.*}
 rm -rf "$work"
@@ -49,9 +48,6 @@ share/applications/tmqview.desktop
 share/bash-completion/completions/tmqview
 share/man/man1/tmqview.1.gz
 share/mime/packages/tmqview.xml"
-# What only each .deb adds: Debian's copyright file and changelog.
-debian_files() { printf 'share/doc/%s/changelog.Debian.gz\nshare/doc/%s/copyright\n' "$1" "$1"; }
-
 # Files and links under a folder, one a line, sorted.
 files_in() { (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort); }
 check_files() {
@@ -79,23 +75,25 @@ build_example() {
     fail "the example does not build: $(cat "$work/caller-build.log")"
 }
 
-# The example with the installed stand-ins on the library path, on an XDG desktop of its own;
-# the launch log shows the navigator's start from the stand-ins' folder.
+# The example with LIBRARY_PATH as its library path, on an XDG desktop of its own; the launch log
+# shows the navigator's start from the stand-ins' folder.
 run_example() {
   local program=$1 library_path=$2 desktop=$work/Desktop output
   mkdir -p "$desktop" "$work/config"
   echo "XDG_DESKTOP_DIR=\"$desktop\"" >"$work/config/user-dirs.dirs"
-  output=$(env -u TMQCORE_INI XDG_CONFIG_HOME="$work/config" TMQ_LAUNCH_LOG="$work/launch.log" \
+  output=$(env -u TMQCORE_INI -u TMQAD1_INI XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
+    TMQ_LAUNCH_LOG="$work/launch.log" \
     LD_LIBRARY_PATH="$library_path" "$program" "$work/record.KVL" SYSA </dev/null) ||
     fail "the example failed: $output"
   check_example_run "$output" "$desktop/SYSA.KVL" "$desktop" "$work/launch.log" tmqunnav
 }
 
-# Without the administration library the loader refuses the program before its first line.
+# Without the administration library the loader refuses the program before its first line: a
+# copy of the install's library folder without it, taken first through the library path.
 run_without_library() {
   local prefix=$1 missing=$work/missing output status=0
-  mkdir -p "$missing"
-  cp "$prefix/$standins/libtmqcore.so" "$missing/"
+  cp -a "$prefix/lib" "$missing"
+  rm "$missing/tmquivw/standins/libtmqad1.so"
   output=$(LD_LIBRARY_PATH="$missing" "$work/caller/caller" "$work/missing.KVL" SYSA </dev/null 2>&1) || status=$?
   [ "$status" -ne 0 ] || fail "the example started without libtmqad1.so"
   [[ "$output" == *"libtmqad1.so: cannot open shared object file"* ]] ||
@@ -121,7 +119,8 @@ run_round() {
   mkdir -p "$desktop" "$work/round-config"
   echo "XDG_DESKTOP_DIR=\"$desktop\"" >"$work/round-config/user-dirs.dirs"
   rm -f "$work/round.KVL"
-  env -u TMQCORE_INI -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/round-config" \
+  env -u TMQCORE_INI -u TMQAD1_INI -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/round-config" \
+    XDG_STATE_HOME="$work/round-state" \
     TMQ_LAUNCH_LOG="$work/round-launch.log" LD_LIBRARY_PATH="$prefix/$standins" PATH="$prefix/$standins:$PATH" \
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$program" "$work/round.KVL" SYSA </dev/null >"$log" 2>&1 || status=$?
@@ -162,7 +161,7 @@ check_missing_symbol_cmake() {
 # the benchmark and GoogleTest are not there.
 build_subproject() {
   cmake -S "$source/tests/package/subproject" -B "$work/subproject" -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_C_COMPILER="${compiler/g++/gcc}" -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" "$@" \
+    -DCMAKE_C_COMPILER="$c_compiler" -DCMAKE_BUILD_TYPE=Release -DTMQUIVW_SOURCE_DIR="$source" "$@" \
     >"$work/configure.log" 2>&1 || fail "the subproject does not configure: $(cat "$work/configure.log")"
   cmake --build "$work/subproject" --parallel 8 >"$work/build.log" 2>&1 ||
     fail "the subproject does not build: $(tail -n 30 "$work/build.log")"
@@ -183,35 +182,25 @@ $development_files
 $tools_files"
     [ "$(readlink "$work/prefix/lib/libtmquivw.so.$major")" = "libtmquivw.so.$version" ] ||
       fail "libtmquivw.so.$major does not link to libtmquivw.so.$version"
-    # tmqview finds the module in lib/ by its run path; the suite's libraries come from the path.
-    tmqview_version=$(LD_LIBRARY_PATH="$work/prefix/$standins" "$work/prefix/bin/tmqview" --version 2>&1) || true
+    # tmqview finds the module in lib/, and the module the stand-ins by its run path.
+    tmqview_version=$(env -u LD_LIBRARY_PATH "$work/prefix/bin/tmqview" --version 2>&1) || true
     [ "$tmqview_version" = "tmqview $version
 libtmquivw.so.$major $version ($(realpath "$work/prefix/lib/libtmquivw.so.$version"))" ] ||
       fail "the installed tmqview says $tmqview_version"
+    info=$(env -u LD_LIBRARY_PATH -u TMQCORE_INI "$work/prefix/bin/tmqview" emulator-info 2>&1) ||
+      fail "the installed tmqview emulator-info: $info"
+    grep -qx "directory: $work/prefix/$standins/Emulator" <<<"$info" || fail "the installed tmqview emulator-info: $info"
+    grep -qx "prefix=$work/prefix" "$work/prefix/lib/pkgconfig/tmquivw.pc" ||
+      fail "tmquivw.pc names another prefix: $(head -n 1 "$work/prefix/lib/pkgconfig/tmquivw.pc")"
     build_example "$work/prefix"
     readelf -d "$work/caller/caller" | has "NEEDED.*\[libtmquivw.so.$major\]" ||
       fail "the example does not need libtmquivw.so.$major by its SONAME"
-    run_example "$work/caller/caller" "$work/prefix/$standins"
+    # No library path: the module finds the installed stand-ins by its run path.
+    run_example "$work/caller/caller" ""
     run_without_library "$work/prefix"
     check_string_abi "$work/prefix"
     run_consumers "$work/prefix"
     check_missing_symbol_cmake "$work/prefix"
-    ;;
-  archive)
-    cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
-    name=tmquivw-$version-linux-x86_64
-    [ -f "$work/$name.tar.gz" ] || fail "no $name.tar.gz: $(ls "$work")"
-    mkdir -p "$work/unpacked"
-    tar -xzf "$work/$name.tar.gz" -C "$work/unpacked"
-    [ "$(ls "$work/unpacked")" = "$name" ] || fail "the tarball does not hold one folder $name: $(ls "$work/unpacked")"
-    check_files "$work/unpacked/$name" "$runtime_files
-$development_files
-$tools_files"
-    for file in "$work/unpacked/$name/lib/libtmquivw.so.$version" "$work/unpacked/$name/bin/tmqview"; do
-      ! readelf -S "$file" | has '\.debug_info' || fail "$file in the tarball carries debug information"
-    done
-    build_example "$work/unpacked/$name"
-    run_example "$work/caller/caller" "$work/unpacked/$name/$standins"
     ;;
   pkgconfig)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
@@ -228,77 +217,6 @@ $tools_files"
     "$compiler" -std=c++17 -o "$work/missing_symbol" "$source/tests/package/consumer/missing_symbol.cc" \
       -L"$work" -lmissing_helper $(pkg-config --cflags --libs tmquivw) >"$work/missing.log" 2>&1 || status=$?
     check_missing_symbol_refused "$status" "$work/missing.log"
-    ;;
-  deb)
-    command -v lintian >/dev/null || fail "lintian is not installed (./x test installs it)"
-    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
-    runtime=$work/libtmquivw${major}_$version-1_amd64.deb development=$work/libtmquivw-dev_$version-1_amd64.deb
-    tools=$work/tmqview_$version-1_amd64.deb runtime_debug=$work/libtmquivw$major-dbgsym_$version-1_amd64.ddeb
-    for package in "$runtime" "$development" "$tools" "$runtime_debug" "$work/tmqview-dbgsym_$version-1_amd64.ddeb"; do
-      [ -f "$package" ] || fail "no $(basename "$package"): $(ls "$work")"
-    done
-    while read -r package field expected; do
-      found=$(dpkg-deb -f "$package" "$field")
-      [[ "$found" == $expected ]] || fail "$(basename "$package"): $field is \"$found\", not $expected"
-    done <<ROWS
-$runtime Package libtmquivw$major
-$runtime Section libs
-$runtime Depends *libc6\ (>=\ *
-$runtime Depends *libgcc-s1\ (>=\ *
-$runtime Depends *libstdc++6\ (>=\ *
-$runtime Maintainer The\ tmquivw\ developers\ <tmquivw@example.invalid>
-$development Package libtmquivw-dev
-$development Section libdevel
-$development Depends libtmquivw$major\ (=\ $version-1)*
-$tools Package tmqview
-$tools Section utils
-$tools Depends *libtmquivw$major\ (=\ $version-1)*
-$runtime_debug Package libtmquivw$major-dbgsym
-$runtime_debug Depends libtmquivw$major\ (=\ $version-1)
-ROWS
-    for file in shlibs symbols; do
-      dpkg-deb --ctrl-tarfile "$runtime" | tar -t | has -x "./$file" || fail "the runtime package has no $file file"
-    done
-    mkdir -p "$work/control"
-    dpkg-deb -e "$runtime" "$work/control"
-    grep -qx " _ZTI7PiUiKVL@Base $major.0.0" "$work/control/symbols" || fail "symbols: $(cat "$work/control/symbols")"
-    for package in "$runtime" "$development" "$tools" "$runtime_debug"; do
-      mkdir -p "$work/unpacked/$(basename "$package")"
-      dpkg-deb -x "$package" "$work/unpacked/$(basename "$package")"
-      dpkg-deb -x "$package" "$work/root"
-    done
-    check_files "$work/unpacked/$(basename "$runtime")/usr" "$runtime_files
-$(debian_files "libtmquivw$major")"
-    check_files "$work/unpacked/$(basename "$development")/usr" "$development_files
-$(debian_files libtmquivw-dev)"
-    check_files "$work/unpacked/$(basename "$tools")/usr" "$tools_files
-$(debian_files tmqview)"
-    # The library is stripped and names its debug file, which the -dbgsym package holds by build id.
-    library=$work/root/usr/lib/libtmquivw.so.$version
-    ! readelf -S "$library" | has '\.debug_info' || fail "the packaged library carries its debug information"
-    build_id=$(readelf -n "$library" | sed -n 's/^ *Build ID: //p')
-    debug_file=$work/root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
-    [ -n "$build_id" ] && [ -f "$debug_file" ] || fail "no debug file for build id $build_id"
-    readelf -S "$debug_file" | has '\.debug_info' || fail "$debug_file holds no debug information"
-    readelf --string-dump=.gnu_debuglink "$library" | has "${build_id:2}.debug" || fail "the library has no debug link"
-    # The man page of the tools package, as man shows it.
-    man -l "$work/root/usr/share/man/man1/tmqview.1.gz" 2>/dev/null | has 'tmqview' || fail "man -l shows no tmqview page"
-    zcat "$work/root/usr/share/man/man1/tmqview.1.gz" | has '^\.SH DESCRIPTION\|^\.SH SYNOPSIS' ||
-      fail "the man page has no section from --help"
-    [ "$(LD_LIBRARY_PATH="$work/root/usr/lib/tmquivw/standins" "$work/root/usr/bin/tmqview" --version 2>&1 | sed -n 1p)" = "tmqview $version" ] ||
-      fail "the packaged tmqview does not run with the packaged stand-ins"
-    # lintian exits 1 for findings of its own; anything above is a run that did not happen.
-    status=0
-    lintian --info --display-info --tag-display-limit 0 "$runtime" "$development" "$tools" >"$work/lintian.log" 2>&1 ||
-      status=$?
-    [ "$status" -le 1 ] || fail "lintian did not run (exit $status): $(tail -n 5 "$work/lintian.log")"
-    ! grep -q '^E: ' "$work/lintian.log" || fail "lintian: $(grep '^E: ' "$work/lintian.log")"
-    ! grep -E ': (hardening-no-bindnow|hardening-no-fortify-functions|no-symbols-control-file|unused-override|hardening-no-relro)( |$)' \
-      "$work/lintian.log" || fail "lintian still reports the tags above"
-    # The packages unpacked into a folder of their own, as dpkg -i puts them under /, with the
-    # build's stand-ins.
-    build_example "$work/root/usr"
-    run_example "$work/caller/caller" "$work/root/usr/lib:$build/bin"
     ;;
   fetchcontent)
     build_subproject

@@ -36,6 +36,10 @@ std::string upperCasedWhereCaseIsIgnored(const std::string& folder);
 // The show command as a recording program's launch record gives it: the number on Windows;
 // "NULL" on POSIX, where a program is given none.
 std::string recordedShowCommand(int showCommand);
+// Where a stand-in library in `libraryFolder` keeps its store and profiles when the environment
+// names no store: that folder on Windows; on POSIX "tmquivw" in `stateHome`, the XDG_STATE_HOME
+// that the caller has set.
+std::string standInStateFolder(const std::string& libraryFolder, const std::string& stateHome);
 
 // A fresh folder under the temporary folder, removed with all it holds at destruction. When none
 // can be created after a bounded number of tries, the running test fails and path() is empty.

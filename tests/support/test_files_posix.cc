@@ -36,6 +36,10 @@ std::string upperCasedWhereCaseIsIgnored(const std::string& folder) { return fol
 
 std::string recordedShowCommand(int /*showCommand*/) { return "NULL"; }
 
+std::string standInStateFolder(const std::string& /*libraryFolder*/, const std::string& stateHome) {
+  return stateHome + "/tmquivw";
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/tmqtest-XXXXXX";

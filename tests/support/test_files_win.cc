@@ -62,6 +62,10 @@ std::string upperCasedWhereCaseIsIgnored(const std::string& folder) {
 
 std::string recordedShowCommand(int showCommand) { return std::to_string(showCommand); }
 
+std::string standInStateFolder(const std::string& libraryFolder, const std::string& /*stateHome*/) {
+  return libraryFolder;
+}
+
 TempDir::TempDir() {
   char base[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, base);
