@@ -231,6 +231,7 @@ TEST_F(OtherProgramLaunch, ANameWithBlanksIsPutInWhereTheCallersQuotesKeepItOneA
       {"tmqprobe.exe /s=\"%[Ss]\" -x", "/s=\"MY SYS\" -x", {"/s=MY SYS", "-x"}},
       {"tmqprobe.exe \"a %[Ss] b\" %[Ss]", "\"a MY SYS b\" %[Ss]", {"a MY SYS b", "%[Ss]"}},
       {"tmqprobe.exe -x \"%[Ss]", "-x \"MY SYS", {"-x", "MY SYS"}},
+      {"tmqprobe.exe \"%[Ss]\\\" -x\"", "\"MY SYS\\\" -x\"", {"MY SYS\" -x"}},
   };
   size_t launched = 0;
   for (const auto& c : started) {
@@ -249,9 +250,16 @@ TEST_F(OtherProgramLaunch, ANameWithBlanksIsPutInWhereTheCallersQuotesKeepItOneA
     const char* commandLine;
     const char* name;
   } refused[] = {
-      {"tmqprobe.exe %[Ss]", "MY SYS"},          {"tmqprobe.exe \"x\" %[Ss]", "MY SYS"},
-      {"tmqprobe.exe \"\"%[Ss]", "MY SYS"},      {"tmqprobe.exe \\\"%[Ss]\\\"", "MY SYS"},
-      {"tmqprobe.exe \"%[Ss]\" -x", "MY SYS\\"}, {"tmqprobe.exe \"%[Ss]\" -x", "SYS\\"},
+      {"tmqprobe.exe %[Ss]", "MY SYS"},
+      {"tmqprobe.exe \"x\" %[Ss]", "MY SYS"},
+      {"tmqprobe.exe \"\"%[Ss]", "MY SYS"},
+      {"tmqprobe.exe \\\"%[Ss]\\\"", "MY SYS"},
+      {"tmqprobe.exe \"%[Ss]\" -x", "MY SYS\\"},
+      {"tmqprobe.exe \"%[Ss]\" -x", "SYS\\"},
+      // Joined to the caller's backslashes before a quote, the name's own would change what the
+      // quote does: close the quoted part, so that -x stands alone, or keep it open.
+      {"tmqprobe.exe \"%[Ss]\\\" -x\"", "MY SYS\\"},
+      {"tmqprobe.exe \"%[Ss]\\\\\" -x", "SYS\\"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(std::string(c.commandLine) + " with " + c.name);
