@@ -273,7 +273,7 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   if (folder.empty()) return 0;
   const std::string commandLine = quoted(folder + emulator::kSessionProgram) + " " + *profileArgument;
   if (commandLine.size() + 1 > platform::kMaxCommandLine) return 0;
-  // Not looked at, as before: a session that does not start leaves the user where they were.
+  // Not looked at: a session that does not start leaves the user where they were.
   platform::startProgram(commandLine.c_str(), showCommand);
   tmquivw::writeTraceLine(" startLmrTerm :  cmd:", commandLine.c_str());
   return 0;
