@@ -327,7 +327,11 @@ TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryABareProgramIsLookedForOnThe
   placeProbe(joinPath(onPath, programFile("pathprobe")));
   {
     const char separator = platform::kSearchPathSeparator;
-    const testsupport::ScopedEnvironment path("PATH", std::string("sub") + separator + "." + separator + onPath);
+    // An absolute folder too long for a path that the platform takes finds nothing, and the
+    // search goes on behind it.
+    const std::string tooLong = joinPath(here, std::string(1000, 'l'));
+    const testsupport::ScopedEnvironment path(
+        "PATH", std::string("sub") + separator + "." + separator + tooLong + separator + onPath);
     const testsupport::ScopedCurrentDirectory current(here);
     for (const char* commandLine :
          {"planted.exe -q", "deeper.exe -q", "C:pathprobe.exe -q", "\"planted.exe\" -q", "nosuch.exe -q", ""}) {
