@@ -11,8 +11,9 @@
    inside one ends the process instead of unwinding into the caller. (On Linux the shared object
    shares the system's C++ runtime with its callers, so memory changes owners freely.)
 
-   C reads the plain functions too; the record class is for C++ only. TMQUIVW_VERSION and its
-   parts (tmquivw/version.h) give the version of the headers a caller was built with. */
+   C reads the plain functions too, from C90 on (with <stdint.h>); the record class is for C++
+   only. TMQUIVW_VERSION and its parts (tmquivw/version.h) give the version of the headers a
+   caller was built with. */
 #pragma once
 
 #include <stdint.h>
