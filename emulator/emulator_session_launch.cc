@@ -130,9 +130,13 @@ bool mayMakeNumberedProfile(const char* profileDirectory, const char* systemName
 }
 
 // A recorded profile that has gone is written anew where it was recorded, marked before the
-// check. A name holding a line break would add lines of its own to the profile.
+// check. A name holding a line break would add lines of its own to the profile: no profile can
+// be made for it, and the user is told so.
 ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* systemName) {
-  if (std::strpbrk(systemName, "\r\n") != nullptr) return ProfileChoice::kGiveUp;
+  if (std::strpbrk(systemName, "\r\n") != nullptr) {
+    tmquivw::showMissingProfileWarning();
+    return ProfileChoice::kGiveUp;
+  }
   if (!mayMakeProfileAt(profilePath)) return ProfileChoice::kGiveUp;
   tmquivw::writeWorkstationProfile(profilePath, systemName);
   // Not looked at: the check that follows finds a profile that could not be written.
@@ -269,7 +273,7 @@ extern "C" int32_t startLmrTerm(const char* systemName, const char* profile, int
   if (folder.empty()) return 0;
   const std::string commandLine = quoted(folder + emulator::kSessionProgram) + " " + *profileArgument;
   if (commandLine.size() + 1 > platform::kMaxCommandLine) return 0;
-  // Not looked at, as before: a session that does not start leaves the user where they were.
+  // Not looked at: a session that does not start leaves the user where they were.
   platform::startProgram(commandLine.c_str(), showCommand);
   tmquivw::writeTraceLine(" startLmrTerm :  cmd:", commandLine.c_str());
   return 0;
