@@ -13,7 +13,7 @@ set(TMQUIVW_PUBLIC_HEADERS
 set(TMQUIVW_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
 set(TMQUIVW_VERSION_HEADER ${TMQUIVW_GENERATED_INCLUDE_DIR}/tmquivw/version.h)
 file(CONFIGURE OUTPUT ${TMQUIVW_VERSION_HEADER} @ONLY CONTENT [[
-// The version of tmquivw that this header came with, written by CMake from the project's version.
+/* The version of tmquivw that this header came with, written by CMake from the project's version. */
 #pragma once
 
 #define TMQUIVW_VERSION_MAJOR @PROJECT_VERSION_MAJOR@

@@ -131,9 +131,13 @@ bool mayMakeNumberedProfile(const char* profileDirectory, const char* systemName
 }
 
 // A recorded profile that has gone is written anew where it was recorded, marked before the
-// check. A name holding a line break would add lines of its own to the profile.
+// check. A name holding a line break would add lines of its own to the profile: no profile can
+// be made for it, and the user is told so.
 ProfileChoice writeRecordedProfileAnew(const char* profilePath, const char* systemName) {
-  if (std::strpbrk(systemName, "\r\n") != nullptr) return ProfileChoice::kGiveUp;
+  if (std::strpbrk(systemName, "\r\n") != nullptr) {
+    tmquivw::showMissingProfileWarning();
+    return ProfileChoice::kGiveUp;
+  }
   if (!mayMakeProfileAt(profilePath)) return ProfileChoice::kGiveUp;
   tmquivw::writeWorkstationProfile(profilePath, systemName);
   // Not looked at: the check that follows finds a profile that could not be written.

@@ -3,9 +3,9 @@
 // quoted text), the parameters as they follow it with only their first marker replaced by the
 // name, and nothing started when the parameters hold the marker and the name holds a character
 // that would not stay plain text there, a blank or TAB outside a quoted part, ends in a backslash
-// before a double quote behind the marker, or begins with - or / where the marker begins an
-// argument of the started program's own (worked out here by a scan of the Windows splitting
-// rules, apart from the module's use of the platform's split).
+// where a double quote follows the marker, directly or behind backslashes, or begins with - or /
+// where the marker begins an argument of the started program's own (worked out here by a scan of
+// the Windows splitting rules, apart from the module's use of the platform's split).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
@@ -108,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool refused = false;
   if (marker != std::string::npos) {
     const SplitState state = splitStateBehind(original.substr(0, marker));
-    const bool quoteBehind = original.compare(marker + kMarker.size(), 1, "\"") == 0;
+    // The first character behind the marker's backslashes, if any.
+    const std::string::size_type behind = original.find_first_not_of('\\', marker + kMarker.size());
+    const bool quoteBehind = behind != std::string::npos && original[behind] == '"';
     refused = mayNotStandForTheMarker(name) || (holdsBlank && !state.quoted) ||
               (!name.empty() && name.back() == '\\' && quoteBehind) || (looksLikeAnOption && !state.argumentHasText);
   }

@@ -191,7 +191,8 @@ OTHER_PROGRAM = [
      [b'A"B', b"A&B", b"A|B", b"A<B", b"A>B", b"A^B", b"A\rB", b"A\nB", b"SYS1 /admin", b"A\tB",
       b"%USERNAME%_%PATHEXT%", b"A%[Ss]B"]] + [
     (b'tmqprobe.exe "%[Ss]"', b"MY SYS"), (b'tmqprobe.exe /s="%[Ss]" -x', b"MY SYS"),
-    (b'tmqprobe.exe ""%[Ss]', b"MY SYS"), (b'tmqprobe.exe "%[Ss]" -x', b"SYS\\")]
+    (b'tmqprobe.exe ""%[Ss]', b"MY SYS"), (b'tmqprobe.exe "%[Ss]" -x', b"SYS\\"),
+    (b'tmqprobe.exe "%[Ss]\\" -x"', b"MY SYS\\"), (b'tmqprobe.exe "%[Ss]\\\\" -x', b"SYS\\")]
 
 
 def other_program_seeds():

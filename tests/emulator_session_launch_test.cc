@@ -578,7 +578,8 @@ TEST_F(EmulatorSessionLaunch, ASystemNameTheStoreMustEscapeKeepsItsFirstProfile)
     for (const auto& session : sessions) EXPECT_EQ(session.arguments.back(), profilePath(name + ".ws"));
   }
   EXPECT_EQ(testsupport::folderEntries(profileFolder()), (std::vector<std::string>{"A;B.ws", "A=B.ws", "[Q].ws"}));
-  // A recorded profile that has gone is not written anew for a name that would break its lines.
+  // A recorded profile that has gone is not written anew for a name that would break its lines:
+  // the user is told, as for any profile that cannot be made.
   const std::string gone = profilePath("gone.ws");
   SystemProfileRecord().setProfile("A\nB", gone.c_str());
   testsupport::removeFile(traceFile());
@@ -586,6 +587,7 @@ TEST_F(EmulatorSessionLaunch, ASystemNameTheStoreMustEscapeKeepsItsFirstProfile)
   EXPECT_EQ(startLmrTerm("A\nB", nullptr, 1), 0);
   EXPECT_EQ(emulatorTraceLines().size(), 2u) << "no cmd: line";
   EXPECT_FALSE(testsupport::fileExists(gone));
+  EXPECT_EQ(warningsShown(), 1u);
   expectNothingStarted();
 }
 

@@ -231,6 +231,7 @@ TEST_F(OtherProgramLaunch, ANameWithBlanksIsPutInWhereTheCallersQuotesKeepItOneA
       {"tmqprobe.exe /s=\"%[Ss]\" -x", "/s=\"MY SYS\" -x", {"/s=MY SYS", "-x"}},
       {"tmqprobe.exe \"a %[Ss] b\" %[Ss]", "\"a MY SYS b\" %[Ss]", {"a MY SYS b", "%[Ss]"}},
       {"tmqprobe.exe -x \"%[Ss]", "-x \"MY SYS", {"-x", "MY SYS"}},
+      {"tmqprobe.exe \"%[Ss]\\\" -x\"", "\"MY SYS\\\" -x\"", {"MY SYS\" -x"}},
   };
   size_t launched = 0;
   for (const auto& c : started) {
@@ -249,9 +250,16 @@ TEST_F(OtherProgramLaunch, ANameWithBlanksIsPutInWhereTheCallersQuotesKeepItOneA
     const char* commandLine;
     const char* name;
   } refused[] = {
-      {"tmqprobe.exe %[Ss]", "MY SYS"},          {"tmqprobe.exe \"x\" %[Ss]", "MY SYS"},
-      {"tmqprobe.exe \"\"%[Ss]", "MY SYS"},      {"tmqprobe.exe \\\"%[Ss]\\\"", "MY SYS"},
-      {"tmqprobe.exe \"%[Ss]\" -x", "MY SYS\\"}, {"tmqprobe.exe \"%[Ss]\" -x", "SYS\\"},
+      {"tmqprobe.exe %[Ss]", "MY SYS"},
+      {"tmqprobe.exe \"x\" %[Ss]", "MY SYS"},
+      {"tmqprobe.exe \"\"%[Ss]", "MY SYS"},
+      {"tmqprobe.exe \\\"%[Ss]\\\"", "MY SYS"},
+      {"tmqprobe.exe \"%[Ss]\" -x", "MY SYS\\"},
+      {"tmqprobe.exe \"%[Ss]\" -x", "SYS\\"},
+      // Joined to the caller's backslashes before a quote, the name's own would change what the
+      // quote does: close the quoted part, so that -x stands alone, or keep it open.
+      {"tmqprobe.exe \"%[Ss]\\\" -x\"", "MY SYS\\"},
+      {"tmqprobe.exe \"%[Ss]\\\\\" -x", "SYS\\"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(std::string(c.commandLine) + " with " + c.name);
@@ -319,7 +327,11 @@ TEST_F(OtherProgramLaunch, WithoutAnInstallDirectoryABareProgramIsLookedForOnThe
   placeProbe(joinPath(onPath, programFile("pathprobe")));
   {
     const char separator = platform::kSearchPathSeparator;
-    const testsupport::ScopedEnvironment path("PATH", std::string("sub") + separator + "." + separator + onPath);
+    // An absolute folder too long for a path that the platform takes finds nothing, and the
+    // search goes on behind it.
+    const std::string tooLong = joinPath(here, std::string(1000, 'l'));
+    const testsupport::ScopedEnvironment path(
+        "PATH", std::string("sub") + separator + "." + separator + tooLong + separator + onPath);
     const testsupport::ScopedCurrentDirectory current(here);
     for (const char* commandLine :
          {"planted.exe -q", "deeper.exe -q", "C:pathprobe.exe -q", "\"planted.exe\" -q", "nosuch.exe -q", ""}) {

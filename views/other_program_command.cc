@@ -36,18 +36,21 @@ bool insideQuotes(const PiString& parameters, PiString::size_type position) {
   return last.size() >= 3 && last.compare(last.size() - 3, 3, "a b") == 0;
 }
 
-// Backslashes at the name's end would escape a double quote behind the marker, which then no
-// longer closes the quoted part.
-bool escapesAQuote(const char* systemName, const PiString& parameters, PiString::size_type position) {
+// Backslashes at the name's end join those behind the marker, and before a double quote the
+// count decides what the quote does: the name would make a closing quote literal, or a literal
+// one close the quoted part, and so join or split the arguments behind it.
+bool changesAQuote(const char* systemName, const PiString& parameters, PiString::size_type position) {
   const size_t length = std::strlen(systemName);
+  if (length == 0 || systemName[length - 1] != '\\') return false;
   const char* behind = parameters.text() + position + std::strlen(kSystemNameMarker);
-  return length > 0 && systemName[length - 1] == '\\' && *behind == '"';
+  while (*behind == '\\') ++behind;
+  return *behind == '"';
 }
 
 // Whether `name` may stand for the marker at `position`: plain text that stays one argument, a
 // blank or TAB only inside a quoted part, and no option where it would begin an argument.
 bool fitsTheMarker(const char* name, const PiString& parameters, PiString::size_type position) {
-  if (!isPlainText(name) || escapesAQuote(name, parameters, position)) return false;
+  if (!isPlainText(name) || changesAQuote(name, parameters, position)) return false;
   if (holdsBlank(name) && !insideQuotes(parameters, position)) return false;
   return !(looksLikeAnOption(name) && beginsAnArgument(parameters, position, name[0]));
 }

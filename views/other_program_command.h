@@ -23,13 +23,14 @@ struct OtherProgramCommand {
 // first blank. Then the first marker in the parameters is replaced by `systemName` (null counts
 // as empty), unless the name holds CR, LF or one of % " & | < > ^, holds a blank or a TAB where
 // the marker stands outside a quoted part (it would split), ends in a backslash where a double
-// quote follows the marker (it would escape that quote), or begins with - or / where it would
-// begin an argument of its own, which the program would take for an option. The program splits
-// its parameters by the Windows rules (platform/command_line.h), so the marker begins an
-// argument at the parameters' start, behind a blank or TAB outside double quotes, and behind a
-// double quote that opens or closes a quoted part there ("%[Ss]" arrives as the bare name);
-// inside an argument, as in /system=%[Ss] or "a %[Ss]", such a name stays. Inside a quoted part
-// ("%[Ss]", /s="%[Ss]") a name with blanks, as MY SYS, stays one argument and is put in.
+// quote follows the marker, directly or behind backslashes (the name's backslashes would change
+// what that quote does), or begins with - or / where it would begin an argument of its own,
+// which the program would take for an option. The program splits its parameters by the Windows
+// rules (platform/command_line.h), so the marker begins an argument at the parameters' start,
+// behind a blank or TAB outside double quotes, and behind a double quote that opens or closes a
+// quoted part there ("%[Ss]" arrives as the bare name); inside an argument, as in /system=%[Ss]
+// or "a %[Ss]", such a name stays. Inside a quoted part ("%[Ss]", /s="%[Ss]") a name with
+// blanks, as MY SYS, stays one argument and is put in.
 OtherProgramCommand composeOtherProgramCommand(const char* commandLine, const char* systemName);
 
 }  // namespace tmquivw

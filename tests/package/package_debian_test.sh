@@ -121,8 +121,10 @@ grep -qx 'startNvg: 0' <<<"$output" || fail "the example printed: $output"
 grep -q '^SystemName=SYSA' "$root/home/user/Desktop/SYSA.KVL" || fail "no shortcut on the user's desktop: $output"
 type=$(as_user gio info -a standard::content-type /home/user/Desktop/SYSA.KVL | sed -n 's/^ *standard::content-type: //p')
 [ "$type" = application/x-tmquivw-shortcut ] || fail "the desktop's shortcut is of the type ${type:-none}"
-as_user gio mime application/x-tmquivw-shortcut | grep -q '^Default application.*: tmqview.desktop$' ||
-  fail "tmqview.desktop is not the default application of its type: $(as_user gio mime application/x-tmquivw-shortcut)"
+# Read whole before grep: grep -q ends at its match, and gio, cut off, fails the pipeline.
+handlers=$(as_user gio mime application/x-tmquivw-shortcut)
+grep -q '^Default application.*: tmqview.desktop$' <<<"$handlers" ||
+  fail "tmqview.desktop is not the default application of its type: $handlers"
 [ -f "$root/usr/share/bash-completion/completions/tmqview" ] || fail "no bash completion for tmqview"
 written=$(cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./home/user \) -prune \
   -o -newer "$work/stamp" ! -path ./home -print | LC_ALL=C sort)
