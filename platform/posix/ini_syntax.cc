@@ -1,0 +1,160 @@
+#include "platform/posix/ini_syntax.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::ini {
+
+std::string_view trimFront(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trimBack(std::string_view text) {
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trim(std::string_view text) { return trimBack(trimFront(text)); }
+
+namespace {
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+void LineParser::Region::reset() {
+  started_ = false;
+  stopped_ = false;
+  length_ = 0;
+  trimmedLength_ = 0;
+  lastByte_ = lastKeptByte_ = '\0';
+  seen_ = {};
+  owned_.clear();
+  owns_ = false;
+}
+
+void LineParser::Region::feed(std::string_view bytes) {
+  if (stopped_) return;
+  if (!started_) {
+    bytes = trimFront(bytes);
+    if (bytes.empty()) return;
+    started_ = true;
+  }
+  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+  const std::string_view content =
+      nul == nullptr ? bytes : bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
+  const size_t keptSize = owns_ ? owned_.size() : seen_.size();
+  const size_t take = keptSize < limit_ ? std::min(limit_ - keptSize, content.size()) : 0;
+  if (take > 0) {
+    if (owns_) {
+      owned_.append(content.data(), take);
+    } else if (seen_.empty()) {
+      seen_ = content.substr(0, take);
+    } else if (seen_.data() + seen_.size() == content.data()) {
+      seen_ = std::string_view(seen_.data(), seen_.size() + take);
+    } else {
+      owned_.assign(seen_).append(content.data(), take);
+      owns_ = true;
+    }
+  }
+  const size_t lastKept = trimBack(content).size();
+  if (lastKept > 0) {
+    trimmedLength_ = length_ + lastKept;
+    lastKeptByte_ = content[lastKept - 1];
+  }
+  if (!content.empty()) lastByte_ = content.back();
+  length_ += content.size();
+  if (nul != nullptr) stopped_ = true;
+}
+
+void LineParser::Region::keep() {
+  if (owns_ || seen_.empty()) return;
+  owned_.assign(seen_);
+  owns_ = true;
+}
+
+LineText LineParser::Region::text(size_t length) const {
+  const std::string_view kept = owns_ ? std::string_view(owned_) : seen_;
+  return {kept.substr(0, length), length};
+}
+
+LineParser::LineParser(size_t nameLimit, size_t valueLimit)
+    : header_(nameLimit), keyName_(nameLimit), value_(valueLimit) {}
+
+void LineParser::begin(bool keysWanted) {
+  keysWanted_ = keysWanted;
+  started_ = false;
+  bracketFirst_ = false;
+  equalsSeen_ = false;
+  headerLength_.reset();
+  header_.reset();
+  keyName_.reset();
+  value_.reset();
+}
+
+void LineParser::feed(std::string_view bytes, bool stays) {
+  if (!started_) {
+    bytes = trimFront(bytes);
+    if (bytes.empty()) return;
+    started_ = true;
+    bracketFirst_ = bytes.front() == '[';
+    if (bracketFirst_) feedHeader(bytes.substr(1));
+  } else if (bracketFirst_) {
+    feedHeader(bytes);
+  }
+  if (keysWanted_) {
+    if (equalsSeen_) {
+      value_.feed(bytes);
+    } else if (const void* equals = std::memchr(bytes.data(), '=', bytes.size())) {
+      const size_t at = static_cast<size_t>(static_cast<const char*>(equals) - bytes.data());
+      keyName_.feed(bytes.substr(0, at));
+      equalsSeen_ = true;
+      value_.feed(bytes.substr(at + 1));
+    } else {
+      keyName_.feed(bytes);
+    }
+  }
+  if (!stays) {
+    header_.keep();
+    keyName_.keep();
+    value_.keep();
+  }
+}
+
+void LineParser::feedHeader(std::string_view bytes) {
+  const void* bracket = memrchr(bytes.data(), ']', bytes.size());
+  if (bracket == nullptr) {
+    header_.feed(bytes);
+    return;
+  }
+  // Only the last "]" closes the name; an earlier one belongs to it.
+  const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - bytes.data());
+  header_.feed(bytes.substr(0, at));
+  headerLength_ = header_.length();
+  header_.feed(bytes.substr(at));
+}
+
+LineKind LineParser::kind() const {
+  if (!started_) return LineKind::kBlank;
+  return headerLength_ ? LineKind::kSection : LineKind::kKey;
+}
+
+LineText LineParser::name() const { return headerLength_ ? header_.text(*headerLength_) : keyName_.text(); }
+
+std::optional<LineText> LineParser::value() const {
+  if (headerLength_ || !equalsSeen_) return std::nullopt;
+  LineText text = value_.text();
+  text.last = value_.last();
+  return text;
+}
+
+}  // namespace platform::ini
