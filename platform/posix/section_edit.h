@@ -15,7 +15,7 @@ namespace platform {
 // The bytes between the first and the last line that a batch changes, the most it holds of
 // them; a batch whose changes lie further apart is refused with ENOMEM (and then written key by
 // key, each write changing one place).
-constexpr uint64_t kLargestSpanHeld = uint64_t{64} * 1024 * 1024;
+constexpr uint64_t kLargestSpanHeld = kReadPieceSize;
 
 // The edit that the writes make to the file that `scanner` reads (opened as `file`, or missing),
 // as the writes one after another would leave it, found in one pass over its lines that keeps
