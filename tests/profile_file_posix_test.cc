@@ -47,10 +47,11 @@ struct stat statusOf(const std::string& path) {
   return status;
 }
 
+// The hidden files of the engine's own form beside a file.
 std::vector<std::string> leftovers(const std::string& folder) {
   std::vector<std::string> found;
   for (const std::string& name : testsupport::folderEntries(folder))
-    if (name.rfind(".tmq-ini.", 0) == 0) found.push_back(name);
+    if (name.rfind(".tmq-", 0) == 0) found.push_back(name);
   return found;
 }
 
@@ -190,12 +191,20 @@ TEST_F(ProfileFilePosix, ALinkIsFollowedAndStaysEvenWhenItsFileIsMissing) {
   EXPECT_EQ(testsupport::readTextFile(target), "[S]\r\nk=2\r\n");
 }
 
-// Writers killed at any moment of a save of a private file: what they leave beside it is as
-// private as the file, the file is always whole, and the next save removes what they left.
-TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansUp) {
+// Writers killed at any moment of a save of a private file: the file is always the old one or the
+// new one, whole and private, and beside it nothing is left but, at the rarest, a whole copy
+// from the moment between the new file's link and its rename.
+TEST_F(ProfileFilePosix, AKilledWriterLeavesTheOldFileOrTheNewAndNothingPartial) {
   const std::string path = file("secret.ini");
   const std::string filler(4 * 1024 * 1024, 's');
-  testsupport::writeTextFile(path, "[S]\r\nk=0\r\nsecret=" + filler + "\r\nend=1\r\n");
+  // Values of changing length, so that each save moves the lines behind the key.
+  const auto wholeFile = [&](const std::string& value) { return "[S]\r\nk=" + value + "\r\nsecret=" + filler + "\r\nend=1\r\n"; };
+  const auto isWhole = [&](const std::string& content) {
+    const size_t value = content.find("k=") + 2;
+    const size_t length = content.find('\r', value) - value;
+    return length >= 1 && length <= 5 && content == wholeFile(std::string(length, 'v'));
+  };
+  testsupport::writeTextFile(path, wholeFile("v"));
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   std::mt19937 random(17);
   int leftBehind = 0;
@@ -203,7 +212,7 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansU
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::to_string(i).c_str(), path.c_str());
+      for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::string(i % 5 + 1, 'v').c_str(), path.c_str());
     }
     usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
     kill(pid, SIGKILL);
@@ -211,33 +220,32 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansU
     for (const std::string& name : leftovers(folder_)) {
       ++leftBehind;
       EXPECT_EQ(statusOf(file(name)).st_mode & 077, 0u) << name << " may be read by others";
+      EXPECT_TRUE(isWhole(testsupport::readTextFile(file(name)))) << name << " is a partial file";
     }
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0600u);
-    EXPECT_EQ(readKey(path, "S", "end"), "1") << "the file is not whole after round " << round;
+    ASSERT_TRUE(isWhole(testsupport::readTextFile(path))) << "the file is not whole after round " << round;
   }
-  // The process id in a name of another machine's or container's space (or of a boot before this
-  // one) tells nothing here: such a file goes when no writer has touched it for an hour.
-  std::string otherSpace = platform::processSpace();
-  otherSpace[0] = otherSpace[0] == '0' ? '1' : '0';
+  EXPECT_LT(leftBehind, 3) << "files left beside the file in 30 rounds";
+}
+
+// Files whose names look like the engine's own are never the engine's to remove: it leaves no
+// named file behind, so it removes none.
+TEST_F(ProfileFilePosix, ASaveRemovesNoFileBesideIt) {
+  const std::string path = file("t.ini");
+  testsupport::writeTextFile(path, "[S]\r\nk=1\r\n");
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  const std::string ofGone = "." + std::to_string(gone) + "-0";
-  const std::string othersName = ".tmq-ini." + otherSpace + ofGone;
-  const auto plant = [&](const std::string& name, time_t age) {
-    testsupport::writeTextFile(file(name), "");
-    const struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
-    EXPECT_EQ(utimensat(AT_FDCWD, file(name).c_str(), times, 0), 0) << name;
-  };
-  plant(othersName, 60);
-  plant(".tmq-ini." + platform::processSpace() + ofGone, 0);
-  std::string olderSpace = otherSpace;
-  olderSpace[1] = olderSpace[1] == '0' ? '1' : '0';
-  plant(".tmq-ini." + olderSpace + ofGone, 2 * 60 * 60);
-  plant(".tmq-ini" + ofGone, 2 * 60 * 60);
-  ASSERT_TRUE(platform::writeProfileString("S", "k", "last", path.c_str()));
-  EXPECT_EQ(leftovers(folder_), std::vector<std::string>{othersName}) << "of " << leftBehind << " left behind";
-  EXPECT_EQ(readKey(path, "S", "k"), "last");
+  const std::vector<std::string> planted = {".tmq-ini.notes", ".tmq-ini.0123456789abcdef",
+                                            ".tmq-ini.00000000." + std::to_string(gone) + "-0"};
+  for (const std::string& name : planted) {
+    testsupport::writeTextFile(file(name), "mine");
+    const struct timespec old[2] = {{time(nullptr) - 2 * 60 * 60, 0}, {time(nullptr) - 2 * 60 * 60, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, file(name).c_str(), old, 0), 0) << name;
+  }
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "2", path.c_str()));
+  for (const std::string& name : planted) EXPECT_EQ(testsupport::readTextFile(file(name)), "mine") << name;
+  EXPECT_EQ(readKey(path, "S", "k"), "2");
 }
 
 // A file much larger than the memory a child may take more is read and written: the engine
