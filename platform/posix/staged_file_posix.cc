@@ -85,9 +85,13 @@ int StagedFile::replace(const char* name) {
         return error;
     }
   }
-  if (const int error = close(); error != 0) return error;
+  // A file system of named new files may report a failed write only at the close (NFS).
+  if (!unnamed_) {
+    if (const int error = close(); error != 0) return error;
+  }
   if (renameat(folder_, hiddenName_.c_str(), folder_, name) != 0) return errno;
   hiddenName_.clear();
+  close();  // after an fsync a local file system has nothing left to report
   return 0;
 }
 
