@@ -69,9 +69,10 @@ bool removeFile(const char* path);
 
 // Copies a file, never replacing one: 0, or the platform's error code (kErrorFileExists when
 // `to` is taken; a folder as the source kErrorAccessDenied). On POSIX the whole copy, with the
-// source's permissions and flushed, goes into a hidden new file beside `to` and is linked to its
-// name, so a reader sees no file or all of it; on a file system without hard links the copy is
-// written at `to`, created exclusively.
+// source's permissions and flushed, goes into a new file in the folder of `to` that has no name
+// (O_TMPFILE; where the file system has none, a hidden name of random bytes) and is then linked
+// to `to`, so a reader sees no file or all of it, and a killed copy leaves nothing behind; on a
+// file system without hard links the copy is written at `to`, created exclusively.
 uint32_t copyFileNoReplace(const char* from, const char* to);
 
 }  // namespace platform

@@ -4,21 +4,28 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,10 +54,11 @@ struct stat statusOf(const std::string& path) {
   return status;
 }
 
+// The hidden files of the engine's own form beside a file.
 std::vector<std::string> leftovers(const std::string& folder) {
   std::vector<std::string> found;
   for (const std::string& name : testsupport::folderEntries(folder))
-    if (name.rfind(".tmq-ini.", 0) == 0) found.push_back(name);
+    if (name.rfind(".tmq-", 0) == 0) found.push_back(name);
   return found;
 }
 
@@ -190,54 +198,294 @@ TEST_F(ProfileFilePosix, ALinkIsFollowedAndStaysEvenWhenItsFileIsMissing) {
   EXPECT_EQ(testsupport::readTextFile(target), "[S]\r\nk=2\r\n");
 }
 
-// Writers killed at any moment of a save of a private file: what they leave beside it is as
-// private as the file, the file is always whole, and the next save removes what they left.
-TEST_F(ProfileFilePosix, AKilledWriterLeavesNothingReadableAndTheNextSaveCleansUp) {
+// Writers killed at any moment of a save of a private file: the file is always the old one or the
+// new one, whole and private, and beside it nothing is left but, at the rarest, a whole copy
+// from the moment between the new file's link and its rename.
+TEST_F(ProfileFilePosix, AKilledWriterLeavesTheOldFileOrTheNewAndNothingPartial) {
   const std::string path = file("secret.ini");
   const std::string filler(4 * 1024 * 1024, 's');
-  testsupport::writeTextFile(path, "[S]\r\nk=0\r\nsecret=" + filler + "\r\nend=1\r\n");
+  // Values of changing length, so that each save moves the lines behind the key.
+  const auto wholeFile = [&](const std::string& value) { return "[S]\r\nk=" + value + "\r\nsecret=" + filler + "\r\nend=1\r\n"; };
+  const auto isWhole = [&](const std::string& content) {
+    const size_t value = content.find("k=") + 2;
+    const size_t length = content.find('\r', value) - value;
+    return length >= 1 && length <= 5 && content == wholeFile(std::string(length, 'v'));
+  };
+  testsupport::writeTextFile(path, wholeFile("v"));
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   std::mt19937 random(17);
-  int leftBehind = 0;
+  std::set<std::string> leftBehind;
   for (int round = 0; round < 30; ++round) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::to_string(i).c_str(), path.c_str());
+      for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::string(i % 5 + 1, 'v').c_str(), path.c_str());
     }
     usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     for (const std::string& name : leftovers(folder_)) {
-      ++leftBehind;
+      if (!leftBehind.insert(name).second) continue;
       EXPECT_EQ(statusOf(file(name)).st_mode & 077, 0u) << name << " may be read by others";
+      EXPECT_TRUE(isWhole(testsupport::readTextFile(file(name)))) << name << " is a partial file";
     }
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0600u);
-    EXPECT_EQ(readKey(path, "S", "end"), "1") << "the file is not whole after round " << round;
+    ASSERT_TRUE(isWhole(testsupport::readTextFile(path))) << "the file is not whole after round " << round;
   }
-  // The process id in a name of another machine's or container's space (or of a boot before this
-  // one) tells nothing here: such a file goes when no writer has touched it for an hour.
-  std::string otherSpace = platform::processSpace();
-  otherSpace[0] = otherSpace[0] == '0' ? '1' : '0';
+  EXPECT_LT(leftBehind.size(), 3u) << "files left beside the file in 30 rounds";
+}
+
+// Files whose names look like the engine's own are never the engine's to remove: it leaves no
+// named file behind, so it removes none.
+TEST_F(ProfileFilePosix, ASaveRemovesNoFileBesideIt) {
+  const std::string path = file("t.ini");
+  testsupport::writeTextFile(path, "[S]\r\nk=1\r\n");
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  const std::string ofGone = "." + std::to_string(gone) + "-0";
-  const std::string othersName = ".tmq-ini." + otherSpace + ofGone;
-  const auto plant = [&](const std::string& name, time_t age) {
-    testsupport::writeTextFile(file(name), "");
-    const struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
-    EXPECT_EQ(utimensat(AT_FDCWD, file(name).c_str(), times, 0), 0) << name;
+  const std::vector<std::string> planted = {".tmq-ini.notes", ".tmq-ini.0123456789abcdef",
+                                            ".tmq-ini.00000000." + std::to_string(gone) + "-0"};
+  for (const std::string& name : planted) {
+    testsupport::writeTextFile(file(name), "mine");
+    const struct timespec old[2] = {{time(nullptr) - 2 * 60 * 60, 0}, {time(nullptr) - 2 * 60 * 60, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, file(name).c_str(), old, 0), 0) << name;
+  }
+  ASSERT_TRUE(platform::writeProfileString("S", "k", "2", path.c_str()));
+  for (const std::string& name : planted) EXPECT_EQ(testsupport::readTextFile(file(name)), "mine") << name;
+  EXPECT_EQ(readKey(path, "S", "k"), "2");
+}
+
+// A child holding a shared flock on `path` (a folder or a file) until it is killed, as any process
+// that may open it for reading can.
+class SharedLockHolder {
+ public:
+  explicit SharedLockHolder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const char locked = fd >= 0 && flock(fd, LOCK_SH) == 0 ? 'y' : 'n';
+      if (write(ready[1], &locked, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char locked = 'n';
+    held_ = pid_ > 0 && read(ready[0], &locked, 1) == 1 && locked == 'y';
+    close(ready[0]);
+  }
+  ~SharedLockHolder() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  SharedLockHolder(const SharedLockHolder&) = delete;
+  SharedLockHolder& operator=(const SharedLockHolder&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+// A reader that holds a lock on the folder or on the file (of several names, rewritten in place)
+// stops a save only for a bounded wait, which then fails with a sharing violation, the file as
+// it was. Both waits run side by side.
+TEST_F(ProfileFilePosix, ALockHeldByAnotherProcessEndsTheSaveWithASharingViolation) {
+  const std::string content = "[S]\r\nk=1\r\n";
+  fs::create_directory(file("byFolder"));
+  fs::create_directory(file("byFile"));
+  const std::string lockedFolder = file("byFolder/t.ini");
+  const std::string lockedFile = file("byFile/t.ini");
+  testsupport::writeTextFile(lockedFolder, content);
+  testsupport::writeTextFile(lockedFile, content);
+  ASSERT_EQ(link(lockedFile.c_str(), file("other.ini").c_str()), 0);
+  const SharedLockHolder folderHolder(file("byFolder"));
+  const SharedLockHolder fileHolder(lockedFile);
+  ASSERT_TRUE(folderHolder.held() && fileHolder.held());
+  const auto save = [](const std::string& path) {
+    platform::setLastErrorCode(0xdeadbeef);
+    const auto start = std::chrono::steady_clock::now();
+    const bool written = platform::writeProfileString("S", "k", "2", path.c_str());
+    return std::make_tuple(written, platform::lastErrorCode(), std::chrono::steady_clock::now() - start);
   };
-  plant(othersName, 60);
-  plant(".tmq-ini." + platform::processSpace() + ofGone, 0);
-  std::string olderSpace = otherSpace;
-  olderSpace[1] = olderSpace[1] == '0' ? '1' : '0';
-  plant(".tmq-ini." + olderSpace + ofGone, 2 * 60 * 60);
-  plant(".tmq-ini" + ofGone, 2 * 60 * 60);
-  ASSERT_TRUE(platform::writeProfileString("S", "k", "last", path.c_str()));
-  EXPECT_EQ(leftovers(folder_), std::vector<std::string>{othersName}) << "of " << leftBehind << " left behind";
-  EXPECT_EQ(readKey(path, "S", "k"), "last");
+  auto byFolder = std::async(std::launch::async, save, lockedFolder);
+  auto byFile = std::async(std::launch::async, save, lockedFile);
+  for (auto* result : {&byFolder, &byFile}) {
+    const auto [written, error, waited] = result->get();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, platform::kErrorSharingViolation);
+    EXPECT_GE(waited, std::chrono::seconds(1));
+    EXPECT_LT(waited, std::chrono::seconds(30));
+  }
+  EXPECT_EQ(testsupport::readTextFile(lockedFolder), content);
+  EXPECT_EQ(testsupport::readTextFile(lockedFile), content);
+}
+
+// Writers saving through two names of one file in two folders take the file's own lock, so no
+// key is lost though each holds a different folder's lock.
+TEST_F(ProfileFilePosix, ConcurrentSavesThroughTwoHardLinksLoseNoKey) {
+  fs::create_directory(file("a"));
+  fs::create_directory(file("b"));
+  const std::string names[2] = {file("a/t.ini"), file("b/t.ini")};
+  testsupport::writeTextFile(names[0], "[Keep]\r\nfirst=1\r\n");
+  ASSERT_EQ(link(names[0].c_str(), names[1].c_str()), 0);
+  constexpr int kWriters = 6;
+  constexpr int kKeysEach = 40;
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool all = true;
+      for (int key = 0; key < kKeysEach; ++key) {
+        const std::string name = "w" + std::to_string(writer) + "k" + std::to_string(key);
+        all = platform::writeProfileString("S", name.c_str(), name.c_str(), names[writer % 2].c_str()) && all;
+      }
+      _exit(all ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's write failed";
+  }
+  int lost = 0;
+  for (int writer = 0; writer < kWriters; ++writer)
+    for (int key = 0; key < kKeysEach; ++key) {
+      const std::string name = "w" + std::to_string(writer) + "k" + std::to_string(key);
+      if (readKey(names[1], "S", name.c_str()) != name) ++lost;
+    }
+  EXPECT_EQ(lost, 0) << "of " << kWriters * kKeysEach << " keys";
+  EXPECT_EQ(readKey(names[0], "Keep", "first"), "1");
+  EXPECT_EQ(statusOf(names[0]).st_ino, statusOf(names[1]).st_ino) << "the names were split";
+}
+
+// Every extended attribute of a file, the ACL among them, by name.
+std::map<std::string, std::string> attributesOf(const std::string& path) {
+  std::map<std::string, std::string> attributes;
+  std::string names(65536, '\0');
+  const ssize_t length = llistxattr(path.c_str(), names.data(), names.size());
+  EXPECT_GE(length, 0) << path;
+  for (size_t at = 0; length > 0 && at < static_cast<size_t>(length); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    std::string value(65536, '\0');
+    const ssize_t size = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    EXPECT_GE(size, 0) << name;
+    value.resize(size < 0 ? 0 : static_cast<size_t>(size));
+    attributes[name] = value;
+  }
+  return attributes;
+}
+
+// A save keeps the file's ACL, its extended attributes and exactly its mode, whether it replaces
+// the file or (for the ACL's user, who may not give a new file the owner) rewrites it in place,
+// and a folder's default ACL gives the new file nothing the old one lacked.
+TEST_F(ProfileFilePosix, ASaveKeepsTheAclTheAttributesAndTheModeExactly) {
+  if (std::system("command -v setfacl >/dev/null 2>&1 && command -v setfattr >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "setfacl or setfattr is not installed";
+  const std::string probe = file("probe");
+  testsupport::writeTextFile(probe, "");
+  if (std::system(("setfacl -m u:65534:rw " + probe + " 2>/dev/null && setfattr -n user.p -v 1 " + probe +
+                   " 2>/dev/null")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "the file system of " << folder_ << " keeps no ACL or user attributes";
+  struct Case {
+    const char* what;
+    const char* setup;  // run with the file's path after it
+    bool asNobody;      // the save is made by the ACL's user
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"an ACL and an attribute", "chmod 600 F && setfacl -m u:65534:rw F && setfattr -n user.n -v k F", false, true},
+      {"an ACL with a narrow mask", "chmod 640 F && setfacl -m u:65534:rwx,m::r F", false, true},
+      {"attributes only", "chmod 604 F && setfattr -n user.a -v 1 F && setfattr -n user.b -v 0x00ff F", false, true},
+      {"the ACL's user saving", "chmod 600 F && setfacl -m u:65534:rw F && setfattr -n user.n -v k F", true, false},
+      {"a plain file in a folder with a default ACL", "chmod 644 F && setfacl -d -m u:65534:rwx D", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = file(std::string("case") + std::to_string(&c - cases));
+    fs::create_directory(folder);
+    const std::string path = folder + "/a.kvl";
+    testsupport::writeTextFile(path, "[S]\r\nk=1\r\n");
+    std::string setup = c.setup;
+    for (size_t at; (at = setup.find(" F")) != std::string::npos;) setup.replace(at, 2, " " + path);
+    for (size_t at; (at = setup.find(" D")) != std::string::npos;) setup.replace(at, 2, " " + folder);
+    ASSERT_EQ(std::system(setup.c_str()), 0) << setup;
+    const auto attributes = attributesOf(path);
+    const struct stat old = statusOf(path);
+    const int result = runInChild(
+        [&] { return platform::writeProfileString("S", "k", "2", path.c_str()) ? 0 : 1; }, c.asNobody);
+    EXPECT_EQ(result, 0);
+    const struct stat now = statusOf(path);
+    EXPECT_EQ(readKey(path, "S", "k"), "2");
+    EXPECT_EQ(now.st_ino != old.st_ino, c.replaced) << "replaced";
+    EXPECT_EQ(now.st_mode & 07777, old.st_mode & 07777) << std::oct << (now.st_mode & 07777);
+    EXPECT_EQ(attributesOf(path), attributes);
+  }
+}
+
+// An in-place rewrite of a sparse file (one of two names) keeps its hole: the lines behind the
+// edit move forward and back, their hole with them.
+TEST_F(ProfileFilePosix, AnInPlaceRewriteKeepsTheHolesOfASparseFile) {
+  const std::string path = file("sparse.ini");
+  const off_t hole = off_t{2} * 1024 * 1024 * 1024;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string head = "[S]\r\nk=1\r\n";
+  const std::string tail = "\r\n[T]\r\nx=behind\r\n";
+  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), hole), static_cast<ssize_t>(tail.size()));
+  const bool sparse = lseek(fd, 0, SEEK_HOLE) < hole;
+  close(fd);
+  if (!sparse) GTEST_SKIP() << "the file system of " << folder_ << " keeps no holes";
+  ASSERT_EQ(link(path.c_str(), file("second.ini").c_str()), 0);
+  const struct stat old = statusOf(path);
+  for (const char* value : {"a longer value", "2"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(platform::writeProfileString("S", "k", value, path.c_str()));
+    const struct stat now = statusOf(path);
+    EXPECT_EQ(now.st_ino, old.st_ino) << "rewritten in place";
+    EXPECT_EQ(now.st_size, static_cast<off_t>(old.st_size + std::strlen(value) - 1));
+    EXPECT_LE(now.st_blocks, old.st_blocks + 16) << "the hole was written out";
+    EXPECT_EQ(readKey(path, "S", "k"), value);
+    EXPECT_EQ(readKey(path, "T", "x"), "behind");
+  }
+}
+
+// A link planted in a sticky folder that others may write is followed only as the kernel allows
+// it: with protected_symlinks on, root's save through another user's link there is refused and
+// creates nothing, as the kernel refuses any open through it.
+TEST_F(ProfileFilePosix, ALinkIsFollowedAsTheKernelFollowsIt) {
+  const std::string setting = "/proc/sys/fs/protected_symlinks";
+  const std::string was = testsupport::readTextFile(setting);
+  if (geteuid() != 0 || was.empty()) GTEST_SKIP() << "needs root and " << setting;
+  {
+    std::ofstream out(setting);
+    out << "1\n";
+  }
+  if (testsupport::readTextFile(setting) != "1\n") GTEST_SKIP() << "the machine does not let " << setting << " be set";
+  const std::string sticky = file("sticky");
+  fs::create_directory(sticky);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  const std::string target = file("created.ini");
+  const std::string planted = sticky + "/e.KVL";
+  ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);
+  platform::setLastErrorCode(0xdeadbeef);
+  const bool written = platform::writeProfileString("S", "k", "v", planted.c_str());
+  const uint32_t error = platform::lastErrorCode();
+  {
+    std::ofstream out(setting);
+    out << was;
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, platform::kErrorAccessDenied);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(S_ISLNK(statusOf(planted).st_mode));
 }
 
 // A file much larger than the memory a child may take more is read and written: the engine

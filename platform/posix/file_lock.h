@@ -1,31 +1,24 @@
-// The lock that a write of an INI file holds while it reads, changes and commits the file; only
-// platform/posix/*_posix.cc include it.
+// The bounded wait for the locks that a write of an INI file holds while it reads, changes and
+// commits the file; only platform/posix/*_posix.cc include it.
 #pragma once
 
-#include <string>
+#include <chrono>
 
 namespace platform {
 
-// Holds an exclusive lock on the file's folder: the lock outlives the rename that replaces the
-// file, and it leaves no file of its own behind (a shortcut on the desktop gets no lock file).
-// Where the folder cannot be locked, the write goes on unlocked, as a write on Windows would: a
-// folder that may be written but not read cannot be opened for the lock, and on NFS, which
-// takes flock for a lock on a range, a folder's descriptor, open for reading only, takes none.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder);
-  ~FolderLock();
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
+// How long a write waits for the locks that others hold, as a busy timeout does: any process
+// that may open a file or folder for reading may hold a shared lock on it as long as it likes.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
-  // The errno value that stopped the lock, or 0 (also when the write goes on unlocked).
-  int error() const { return error_; }
-  // Makes the rename itself survive a crash.
-  void flushFolder() const;
-
- private:
-  int fd_;
-  int error_ = 0;
+enum class LockResult {
+  kLocked,
+  kTakesNoLock,  // a descriptor that takes no flock (NFS takes one only on a file open for writing)
+  kBusy,         // another process held it until `deadline`
+  kFailed,       // errno tells why
 };
+
+// Takes an exclusive flock on `fd`, waiting for other holders until `deadline` (polled, since
+// flock itself waits without limit); the lock goes with the descriptor's close.
+LockResult lockExclusive(int fd, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace platform

@@ -1,38 +1,30 @@
 #include "platform/posix/file_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 namespace platform {
 
-namespace {
-
-bool takesNoLock(int error) { return error == EBADF || error == ENOLCK || error == EOPNOTSUPP; }
-
-}  // namespace
-
-FolderLock::FolderLock(const std::string& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (fd_ < 0) {
-    if (errno != EACCES) error_ = errno;
-    return;
+LockResult lockExclusive(int fd, std::chrono::steady_clock::time_point deadline) {
+  // Short naps at first, as a writer holds the lock for a few milliseconds.
+  std::chrono::microseconds nap{200};
+  constexpr std::chrono::microseconds kLongestNap{10000};
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kLocked;
+    if (errno == EINTR) continue;
+    if (errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP) return LockResult::kTakesNoLock;
+    if (errno != EWOULDBLOCK) return LockResult::kFailed;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return LockResult::kBusy;
+    const auto wait = std::min<std::chrono::microseconds>(
+        nap, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now) + std::chrono::microseconds{1});
+    const struct timespec pause = {0, static_cast<long>(wait.count()) * 1000};
+    nanosleep(&pause, nullptr);
+    nap = std::min(nap * 2, kLongestNap);
   }
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      if (!takesNoLock(errno)) error_ = errno;
-      break;
-    }
-  }
-}
-
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) close(fd_);  // closing releases the lock
-}
-
-void FolderLock::flushFolder() const {
-  if (fd_ >= 0) fsync(fd_);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/limits.h"
 #include "platform/posix/posix_support.h"
+#include "platform/posix/staged_file.h"
 
 namespace platform {
 
@@ -59,45 +60,54 @@ uint32_t copyBytes(int from, int to) {
   }
 }
 
-// Writes the whole copy into a new file at `path` with the source's permissions, flushed.
-uint32_t writeCopy(int source, const struct stat& status, const std::string& path) {
-  const int target = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, status.st_mode & 0777);
-  if (target < 0) return errno == ENOENT ? missingPathError(path) : errorCodeFromErrno(errno);
+// Writes the whole copy into the new file `target` with the source's permissions, flushed.
+uint32_t writeCopy(int source, const struct stat& status, int target) {
   uint32_t error = copyBytes(source, target);
   if (error == 0 && fchmod(target, status.st_mode & 0777) != 0) error = errorCodeFromErrno(errno);
   if (error == 0 && fsync(target) != 0) error = errorCodeFromErrno(errno);
+  return error;
+}
+
+// Writes the whole copy into a new file at `path`, claimed exclusively; removed again when the
+// copy fails.
+uint32_t writeCopyAt(int source, const struct stat& status, const std::string& path) {
+  const int target = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, status.st_mode & 0777);
+  if (target < 0) return errno == ENOENT ? missingPathError(path) : errorCodeFromErrno(errno);
+  uint32_t error = writeCopy(source, status, target);
   if (close(target) != 0 && error == 0 && errno != EINTR) error = errorCodeFromErrno(errno);
   if (error != 0) unlink(path.c_str());
   return error;
 }
 
-}  // namespace
-
-std::string hiddenNameBeside(const std::string& path, const char* purpose) {
-  static std::atomic<unsigned> counter{0};
-  const std::string::size_type slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  return folder + hiddenNamePrefix(purpose) + processSpace() + "." + std::to_string(getpid()) + "-" +
-         std::to_string(counter++);
+// Writes the copy into a new file in the folder of `to` and links it to that name, which never
+// replaces anything: a reader sees no file there, or all of it. A file system without hard
+// links gets the copy written at its name, claimed exclusively.
+uint32_t writeCopyBeside(int source, const struct stat& status, const std::string& to) {
+  const int folder = open(folderOf(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno == ENOENT ? missingPathError(to) : errorCodeFromErrno(errno);
+  uint32_t error = 0;
+  {
+    StagedFile staged;
+    const int created = staged.create(folder, "copy", status.st_mode & 0777);
+    error = created != 0 ? errorCodeFromErrno(created) : writeCopy(source, status, staged.fd());
+    const std::string name = to.substr(to.rfind('/') + 1);
+    const int linked = error == 0 ? staged.link(name.c_str()) : 0;
+    if (linked == EPERM || linked == EOPNOTSUPP || linked == EMLINK)
+      error = lseek(source, 0, SEEK_SET) != 0 ? errorCodeFromErrno(errno) : writeCopyAt(source, status, to);
+    else if (linked != 0)
+      error = linked == ENOENT ? missingPathError(to) : errorCodeFromErrno(linked);
+  }
+  close(folder);
+  return error;
 }
 
-std::string hiddenNamePrefix(const char* purpose) { return std::string(".tmq-") + purpose + "."; }
+}  // namespace
 
-const std::string& processSpace() {
-  static const std::string space = [] {
-    // The boot's id is new at each start of the machine; the namespace's link names its inode.
-    std::string identity = readFileBytes("/proc/sys/kernel/random/boot_id", 64).value_or("");
-    char name[256] = {};
-    const ssize_t length = readlink("/proc/self/ns/pid", name, sizeof name - 1);
-    if (length > 0) identity.append(name, static_cast<size_t>(length));
-    if (identity.empty() && gethostname(name, sizeof name - 1) == 0) identity = name;
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : identity) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", hash);
-    return std::string(hex);
-  }();
-  return space;
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
 bool pathExists(const char* path) { return fitsPath(path) && access(path, F_OK) == 0; }
@@ -174,26 +184,7 @@ uint32_t copyFileNoReplace(const char* from, const char* to) {
     close(source);
     return error;
   }
-  // The copy is written whole beside its target and linked to the target's name, which never
-  // replaces anything: a reader sees no file there, or all of it.
-  const std::string target(to);
-  const std::string partial = hiddenNameBeside(target, "copy");
-  error = writeCopy(source, status, partial);
-  if (error == 0) {
-    if (link(partial.c_str(), to) != 0) {
-      const int linkError = errno;
-      if (linkError == EPERM || linkError == EOPNOTSUPP || linkError == EMLINK) {
-        // A file system without hard links: the copy is written at its name, claimed exclusively.
-        if (lseek(source, 0, SEEK_SET) != 0)
-          error = errorCodeFromErrno(errno);
-        else
-          error = writeCopy(source, status, target);
-      } else {
-        error = linkError == ENOENT ? missingPathError(target) : errorCodeFromErrno(linkError);
-      }
-    }
-    unlink(partial.c_str());
-  }
+  error = writeCopyBeside(source, status, to);
   close(source);
   return error;
 }

@@ -20,11 +20,18 @@ struct OpenedFile {
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile();
+
+  // Closes it, for another open.
+  void reset();
 };
 
 // Opens the regular file at `path`, non-blocking so that a FIFO cannot hold the open. A missing
 // file is no failure; a folder, a FIFO or a device is unusable.
 void openFile(const char* path, int flags, OpenedFile& file);
+
+// openFile for `path` in the folder open as `folder` (AT_FDCWD: the working directory), a file
+// created by O_CREAT in `flags` taking `mode` less the umask.
+void openFileAt(int folder, const char* path, int flags, mode_t mode, OpenedFile& file);
 
 // Reads `size` bytes at `offset`, or gives false with the errno value (EIO for a file that ends
 // before them).

@@ -7,12 +7,21 @@
 
 namespace platform {
 
-OpenedFile::~OpenedFile() {
+OpenedFile::~OpenedFile() { reset(); }
+
+void OpenedFile::reset() {
   if (fd >= 0) close(fd);
+  fd = -1;
+  state = State::kUnusable;
+  status = {};
+  error = 0;
 }
 
-void openFile(const char* path, int flags, OpenedFile& file) {
-  file.fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+void openFile(const char* path, int flags, OpenedFile& file) { openFileAt(AT_FDCWD, path, flags, 0, file); }
+
+void openFileAt(int folder, const char* path, int flags, mode_t mode, OpenedFile& file) {
+  file.reset();
+  file.fd = openat(folder, path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   if (file.fd < 0) {
     file.error = errno;
     file.state = file.error == ENOENT ? OpenedFile::State::kMissing : OpenedFile::State::kUnusable;

@@ -24,18 +24,8 @@ std::optional<std::string> readFileBytes(const std::string& path, size_t maxByte
 // tell the two apart.
 uint32_t missingPathError(const std::string& path);
 
-// A hidden name in the folder of `path` for a file written before it takes that path's place:
-// hiddenNamePrefix(`purpose`), processSpace() "." the process id "-" a count, new for each call
-// in this process, and short whatever the length of the name it stands in for.
-std::string hiddenNameBeside(const std::string& path, const char* purpose);
-
-// How every hidden name of `purpose` begins: ".tmq-" `purpose` ".".
-std::string hiddenNamePrefix(const char* purpose);
-
-// Eight hex digits that name the space this process's id is counted in: this boot of this
-// machine and its PID namespace. A folder may be shared by machines or containers, so a process
-// id read from a name beside a file tells whether that process lives only where this is the same.
-const std::string& processSpace();
+// The folder of `path`: "." for a bare name, "/" for a name in the root.
+std::string folderOf(const std::string& path);
 
 // The process's working directory; "" when it cannot be read (a path of kMaxPath or more).
 std::string currentDirectory();

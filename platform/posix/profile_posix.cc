@@ -14,7 +14,6 @@
 #include "platform/errors.h"
 #include "platform/limits.h"
 #include "platform/posix/file_commit.h"
-#include "platform/posix/file_lock.h"
 #include "platform/posix/ini_syntax.h"
 #include "platform/posix/line_scanner.h"
 #include "platform/posix/opened_file.h"
@@ -169,21 +168,14 @@ uint32_t writeRefusal(const char* section, const char* key, const char* value, c
   return 0;
 }
 
-// Writes the keys into the file at `path`, the folder's lock held: 0, or the Windows number of
-// the failure, the file then as it was.
-uint32_t writeUnderLock(const std::string& path, const std::string& folder, const char* section,
-                        const ProfileWrite* writes, size_t count) {
-  // A write needs write permission on the file itself, as on Windows, whoever owns the folder.
-  OpenedFile old;
-  openFile(path.c_str(), O_RDWR, old);
-  if (old.state == OpenedFile::State::kUnusable) return errorCodeFromErrno(old.error);
-  if (old.state == OpenedFile::State::kMissing && missingPathError(path) != kErrorFileNotFound)
-    return kErrorPathNotFound;
-
+// Writes the keys into the file that `target` holds open and locked: 0, or the Windows number
+// of the failure, the file then as it was.
+uint32_t writeUnderLock(FileToWrite& target, const char* section, const ProfileWrite* writes, size_t count) {
   FileEdit edit;
   bool unchanged = false;
   int error = 0;
   {
+    const OpenedFile& old = target.file();
     LineScanner scanner(old.state == OpenedFile::State::kOpen ? old.fd : -1,
                         old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0, true);
     if (planWrites(scanner, old, section, writes, count, edit, unchanged, error)) {
@@ -191,13 +183,14 @@ uint32_t writeUnderLock(const std::string& path, const std::string& folder, cons
       if (old.state == OpenedFile::State::kOpen && unchanged) return 0;
       std::optional<std::string_view> held;
       if (scanner.holdsWholeFile()) held = scanner.buffered();
-      return commitEdit(path, folder, old, held, edit);
+      return target.commit(held, edit);
     }
   }
   if (error != ENOMEM || count == 1) return errorCodeFromErrno(error);
   // A batch whose changes lie too far apart goes key by key, each write a whole one.
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t failed = writeUnderLock(path, folder, section, writes + i, 1);
+    uint32_t failed = target.reopen();
+    if (failed == 0) failed = writeUnderLock(target, section, writes + i, 1);
     if (failed != 0) return failed;
   }
   return 0;
@@ -226,16 +219,10 @@ bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t
     if (refusal != 0) return fail(refusal);
   }
 
-  std::string path;
-  const uint32_t unresolved = fileToWrite(file, path);
-  if (unresolved != 0) return fail(unresolved);
-  const std::string folder = folderOf(path);
-  FolderLock lock(folder);
-  if (lock.error() != 0) return fail(errorCodeFromErrno(lock.error()));
-  const uint32_t error = writeUnderLock(path, folder, section, writes, count);
-  if (error != 0) return fail(error);
-  lock.flushFolder();
-  return true;
+  FileToWrite target;
+  uint32_t error = target.open(file);
+  if (error == 0) error = writeUnderLock(target, section, writes, count);
+  return error == 0 || fail(error);
 }
 
 bool writeProfileString(const char* section, const char* key, const char* value, const char* file) {
