@@ -56,12 +56,14 @@ class LineScanner {
   // of the file, or when a read fails (error()).
   bool next(ini::LineParser& parser, bool keysWanted, LinePlace& place);
 
-  // Moves to the next line that may be a section header (its first byte after blanks is "["),
-  // passing the lines before it unsplit: the brackets are found with memchr, so that a read of
-  // one section costs little more than reading the file. False at the end of the file. The line
-  // found may have lost blanks before it, in the piece before, so it begins at its "[" or a
-  // blank before it. A UTF-16 file's lines are all such lines.
-  bool skipToHeaderCandidate();
+  // Moves to the next line that may be the header of the section `wanted` (its name without the
+  // blanks around it; not empty): its first byte after blanks is "[", and what follows it, as far
+  // as the buffer holds it, does not already differ from the name. The lines before it are
+  // passed unsplit: the brackets are found with memchr, so that a read of one section costs
+  // little more than reading the file. False at the end of the file. The line found may have
+  // lost blanks before it, in the piece before, so it begins at its "[" or a blank before it. A
+  // UTF-16 file's lines are all such lines.
+  bool skipToHeaderCandidate(std::string_view wanted);
 
   // Whether the whole file stands in the buffer, from its first byte, and the buffer.
   bool holdsWholeFile() const { return offset_ == 0 && filled_ == size_; }
@@ -98,6 +100,7 @@ class LineScanner {
   };
 
   bool wide() const { return form_ != TextForm::kBytes; }
+  bool differsFromName(size_t at, std::string_view wanted) const;
   bool atEnd() const { return offset_ + filled_ >= size_; }
   void start();
   bool fill();

@@ -259,7 +259,18 @@ bool LineScanner::next(ini::LineParser& parser, bool keysWanted, LinePlace& plac
   }
 }
 
-bool LineScanner::skipToHeaderCandidate() {
+bool LineScanner::differsFromName(size_t at, std::string_view wanted) const {
+  while (at < filled_ && ini::isBlank(data_[at])) {
+    if (ini::isLineEnd(data_[at])) return true;  // a line of its own "[" is no header
+    ++at;
+  }
+  for (size_t i = 0; i < wanted.size() && at + i < filled_; ++i) {
+    if (!ini::equalIgnoringAsciiCase(std::string_view(data_ + at + i, 1), wanted.substr(i, 1))) return true;
+  }
+  return false;
+}
+
+bool LineScanner::skipToHeaderCandidate(std::string_view wanted) {
   start();
   if (wide()) return true;
   for (;;) {
@@ -269,7 +280,8 @@ bool LineScanner::skipToHeaderCandidate() {
       size_t lineStart = at;
       while (lineStart > position_ && ini::isBlank(data_[lineStart - 1]) && !ini::isLineEnd(data_[lineStart - 1]))
         --lineStart;
-      if (lineStart > position_ ? ini::isLineEnd(data_[lineStart - 1]) : onlyBlanksInLine_) {
+      const bool lineStarts = lineStart > position_ ? ini::isLineEnd(data_[lineStart - 1]) : onlyBlanksInLine_;
+      if (lineStarts && !differsFromName(at + 1, wanted)) {
         position_ = lineStart;
         onlyBlanksInLine_ = true;
         return true;

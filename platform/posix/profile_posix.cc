@@ -74,7 +74,8 @@ void findKeys(LineScanner& scanner, std::string_view section, std::vector<Sectio
   }
   ini::LineParser parser(nameLimit, valueLimit);
   LinePlace place;
-  while (pending > 0 && (inSection || scanner.skipToHeaderCandidate()) && scanner.next(parser, inSection, place)) {
+  while (pending > 0 && (inSection || scanner.skipToHeaderCandidate(section)) &&
+         scanner.next(parser, inSection, place)) {
     const ini::LineKind kind = parser.kind();
     if (kind == ini::LineKind::kSection) {
       if (inSection) return;
