@@ -17,20 +17,6 @@ std::string_view trimBack(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trimBack(trimFront(text)); }
 
-namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 void LineParser::Region::reset() {
   started_ = false;
   stopped_ = false;
@@ -42,14 +28,14 @@ void LineParser::Region::reset() {
   owns_ = false;
 }
 
-void LineParser::Region::feed(std::string_view bytes) {
+void LineParser::Region::feed(std::string_view bytes, bool mayHoldNul) {
   if (stopped_) return;
   if (!started_) {
     bytes = trimFront(bytes);
     if (bytes.empty()) return;
     started_ = true;
   }
-  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+  const void* nul = mayHoldNul ? std::memchr(bytes.data(), '\0', bytes.size()) : nullptr;
   const std::string_view content =
       nul == nullptr ? bytes : bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
   const size_t keptSize = owns_ ? owned_.size() : seen_.size();
@@ -102,25 +88,27 @@ void LineParser::begin(bool keysWanted) {
 }
 
 void LineParser::feed(std::string_view bytes, bool stays) {
+  // One search tells the regions whether they need to look for a NUL at all.
+  const bool mayHoldNul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
   if (!started_) {
     bytes = trimFront(bytes);
     if (bytes.empty()) return;
     started_ = true;
     bracketFirst_ = bytes.front() == '[';
-    if (bracketFirst_) feedHeader(bytes.substr(1));
+    if (bracketFirst_) feedHeader(bytes.substr(1), mayHoldNul);
   } else if (bracketFirst_) {
-    feedHeader(bytes);
+    feedHeader(bytes, mayHoldNul);
   }
   if (keysWanted_) {
     if (equalsSeen_) {
-      value_.feed(bytes);
+      value_.feed(bytes, mayHoldNul);
     } else if (const void* equals = std::memchr(bytes.data(), '=', bytes.size())) {
       const size_t at = static_cast<size_t>(static_cast<const char*>(equals) - bytes.data());
-      keyName_.feed(bytes.substr(0, at));
+      keyName_.feed(bytes.substr(0, at), mayHoldNul);
       equalsSeen_ = true;
-      value_.feed(bytes.substr(at + 1));
+      value_.feed(bytes.substr(at + 1), mayHoldNul);
     } else {
-      keyName_.feed(bytes);
+      keyName_.feed(bytes, mayHoldNul);
     }
   }
   if (!stays) {
@@ -130,17 +118,17 @@ void LineParser::feed(std::string_view bytes, bool stays) {
   }
 }
 
-void LineParser::feedHeader(std::string_view bytes) {
+void LineParser::feedHeader(std::string_view bytes, bool mayHoldNul) {
   const void* bracket = memrchr(bytes.data(), ']', bytes.size());
   if (bracket == nullptr) {
-    header_.feed(bytes);
+    header_.feed(bytes, mayHoldNul);
     return;
   }
   // Only the last "]" closes the name; an earlier one belongs to it.
   const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - bytes.data());
-  header_.feed(bytes.substr(0, at));
+  header_.feed(bytes.substr(0, at), mayHoldNul);
   headerLength_ = header_.length();
-  header_.feed(bytes.substr(at));
+  header_.feed(bytes.substr(at), mayHoldNul);
 }
 
 LineKind LineParser::kind() const {

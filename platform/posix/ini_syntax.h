@@ -29,7 +29,14 @@ std::string_view trimBack(std::string_view text);
 std::string_view trim(std::string_view text);
 
 // Names are matched without regard to ASCII case; bytes of 0x80 and above compare exactly.
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
+inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
 
 // A name or value of a line: its first bytes, as many as the limit keeps, and its whole length.
 struct LineText {
@@ -70,7 +77,8 @@ class LineParser {
    public:
     explicit Region(size_t limit) : limit_(limit) {}
     void reset();
-    void feed(std::string_view bytes);
+    // `mayHoldNul` false: the caller knows that `bytes` holds no NUL.
+    void feed(std::string_view bytes, bool mayHoldNul);
     void keep();  // copies the kept bytes that are only seen
     size_t length() const { return stopped_ ? length_ : trimmedLength_; }
     char last() const { return stopped_ ? lastByte_ : lastKeptByte_; }
@@ -90,7 +98,7 @@ class LineParser {
     bool owns_ = false;
   };
 
-  void feedHeader(std::string_view bytes);
+  void feedHeader(std::string_view bytes, bool mayHoldNul);
 
   bool keysWanted_ = true;
   bool started_ = false;  // a byte that is not blank came

@@ -265,7 +265,7 @@ bool LineScanner::differsFromName(size_t at, std::string_view wanted) const {
     ++at;
   }
   for (size_t i = 0; i < wanted.size() && at + i < filled_; ++i) {
-    if (!ini::equalIgnoringAsciiCase(std::string_view(data_ + at + i, 1), wanted.substr(i, 1))) return true;
+    if (ini::asciiLower(data_[at + i]) != ini::asciiLower(wanted[i])) return true;
   }
   return false;
 }
@@ -273,10 +273,19 @@ bool LineScanner::differsFromName(size_t at, std::string_view wanted) const {
 bool LineScanner::skipToHeaderCandidate(std::string_view wanted) {
   start();
   if (wide()) return true;
+  const char wantedFirst = wanted.empty() ? '\0' : ini::asciiLower(wanted.front());
   for (;;) {
     const void* bracket = std::memchr(data_ + position_, '[', filled_ - position_);
     if (bracket != nullptr) {
       const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - data_);
+      // The usual header of another section, its name's first byte right behind the "[", is
+      // passed at once: it cannot name the section, wherever its line starts.
+      if (wantedFirst != '\0' && at + 1 < filled_ && !ini::isBlank(data_[at + 1]) &&
+          ini::asciiLower(data_[at + 1]) != wantedFirst) {
+        position_ = at + 1;
+        onlyBlanksInLine_ = false;
+        continue;
+      }
       size_t lineStart = at;
       while (lineStart > position_ && ini::isBlank(data_[lineStart - 1]) && !ini::isLineEnd(data_[lineStart - 1]))
         --lineStart;

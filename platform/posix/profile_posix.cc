@@ -52,25 +52,26 @@ uint32_t copyDefault(const char* fallback, bool dropQuotes, char* buffer, uint32
   return copyText(text, dropQuotes, buffer, size);
 }
 
-// The reads of one section: each key's first line in the section of that name (or in the lines
-// before the first header, for the empty name).
+// A read of one section's key: its name, and whether its first line in the section was found
+// and held a value, which is then copied into the read's buffer.
 struct SectionRead {
   std::string_view key;
   bool found = false;
-  std::optional<std::string> value;  // as much of it as its buffer takes, and one byte more
-  size_t length = 0;
-  char last = '\0';
+  bool valued = false;
 };
 
-// Finds the keys in one pass that stops at the section's end or when every key is found.
-void findKeys(LineScanner& scanner, std::string_view section, std::vector<SectionRead>& reads, size_t valueLimit) {
+// Finds the keys of one section (the lines before the first header, for the empty name) in one
+// pass that stops at the section's end or when every key is found.
+void findKeys(LineScanner& scanner, std::string_view section, ProfileRead* reads, SectionRead* found, size_t count) {
   section = ini::trim(section);
   bool inSection = section.empty();
-  size_t pending = 0, nameLimit = section.size();
-  for (SectionRead& read : reads) {
-    read.key = ini::trim(read.key);
-    nameLimit = std::max(nameLimit, read.key.size());
-    if (!read.key.empty()) ++pending;
+  size_t pending = 0, nameLimit = section.size(), valueLimit = 0;
+  for (size_t i = 0; i < count; ++i) {
+    found[i].key = ini::trim(found[i].key);
+    nameLimit = std::max(nameLimit, found[i].key.size());
+    // A value is kept to the size of its buffer: one byte more than it takes, for the quotes.
+    valueLimit = std::max<size_t>(valueLimit, reads[i].size);
+    if (!found[i].key.empty()) ++pending;
   }
   ini::LineParser parser(nameLimit, valueLimit);
   LinePlace place;
@@ -83,15 +84,15 @@ void findKeys(LineScanner& scanner, std::string_view section, std::vector<Sectio
       continue;
     }
     if (!inSection || kind != ini::LineKind::kKey) continue;
-    for (SectionRead& read : reads) {
-      if (read.found || read.key.empty() || !parser.name().is(read.key)) continue;
-      read.found = true;
-      if (const std::optional<ini::LineText> value = parser.value()) {
-        read.value = std::string(value->kept);
-        read.length = value->length;
-        read.last = value->last;
-      }
+    const ini::LineText name = parser.name();
+    for (size_t i = 0; i < count; ++i) {
+      if (found[i].found || found[i].key.empty() || !name.is(found[i].key)) continue;
+      found[i].found = true;
       --pending;
+      const std::optional<ini::LineText> value = parser.value();
+      found[i].valued = value.has_value();
+      if (value && reads[i].buffer != nullptr)
+        reads[i].copied = copyValue(*value, true, reads[i].buffer, reads[i].size);
     }
   }
 }
@@ -117,27 +118,31 @@ uint32_t readKeys(const char* file, const char* section, ProfileRead* reads, siz
   // Only a missing file in an existing folder reads as an empty file, as on Windows.
   const uint32_t missing = opened.state == OpenedFile::State::kMissing ? openError(file, opened.error) : 0;
   if (missing != 0 && missing != kErrorFileNotFound) opened.state = OpenedFile::State::kUnusable;
-  std::vector<SectionRead> found;
-  found.reserve(count);
-  size_t valueLimit = 0;
+  // The usual few reads of a record need no allocation.
+  constexpr size_t kReadsOnTheStack = 16;
+  SectionRead onTheStack[kReadsOnTheStack];
+  std::vector<SectionRead> onTheHeap(count > kReadsOnTheStack ? count : 0);
+  SectionRead* found = count > kReadsOnTheStack ? onTheHeap.data() : onTheStack;
   for (size_t i = 0; i < count; ++i) {
-    found.push_back({reads[i].key == nullptr ? "" : reads[i].key, false, {}});
-    valueLimit = std::max<size_t>(valueLimit, reads[i].size);
+    found[i].key = reads[i].key == nullptr ? "" : reads[i].key;
+    reads[i].copied = 0;
   }
   if (opened.state == OpenedFile::State::kOpen && section != nullptr) {
     LineScanner scanner(opened.fd, static_cast<uint64_t>(opened.status.st_size), false);
-    findKeys(scanner, section, found, valueLimit);
+    findKeys(scanner, section, reads, found, count);
   }
   for (size_t i = 0; i < count; ++i) {
     ProfileRead& read = reads[i];
-    read.copied = 0;
-    if (read.buffer == nullptr || read.size == 0) continue;
+    if (read.buffer == nullptr || read.size == 0) {
+      read.copied = 0;
+      continue;
+    }
     if (section == nullptr || read.key == nullptr || opened.state == OpenedFile::State::kUnusable) {
       read.copied = copyDefault(read.fallback, false, read.buffer, read.size);
     } else if (opened.state == OpenedFile::State::kOpen && *read.key == '\0') {
       read.copied = copyText("", false, read.buffer, read.size);
-    } else if (found[i].value) {
-      read.copied = copyValue({*found[i].value, found[i].length, found[i].last}, true, read.buffer, read.size);
+    } else if (found[i].valued) {
+      continue;  // copied by the pass
     } else {
       read.copied = copyDefault(read.fallback, true, read.buffer, read.size);
     }
