@@ -430,6 +430,36 @@ TEST_F(ProfilePosix, AUtf16FileKeepsItsCharactersBeyondAscii) {
       << "the other lines as they were";
 }
 
+// A batch leaves what its writes one after another leave, also where a key's line reads back as
+// another key or as a header, or a value's trailing blanks are not read back.
+TEST_F(ProfilePosix, ABatchWhoseLinesReadBackOtherwiseLeavesWhatTheSingleWritesLeave) {
+  const struct {
+    const char* why;
+    std::vector<platform::ProfileWrite> writes;
+  } rows[] = {
+      {"a key holding =", {{"a=b", "v"}, {"a", "x"}}},
+      {"a key that makes a header", {{"[x", "y]"}, {"k", "1"}, {"k2", "2"}}},
+      {"a value's trailing blanks", {{"k", "v  "}, {"k", "v"}, {"j", "w "}, {"j", "w "}}},
+      {"a key behind a byte-order mark", {{"\xEF\xBB\xBFk", "1"}, {"k", "2"}}},
+  };
+  for (const auto& row : rows) {
+    for (const std::string& original : {std::string(), std::string("[S]\r\nk=0\r\n"), std::string("k=0")}) {
+      SCOPED_TRACE(std::string(row.why) + ", into \"" + original + "\"");
+      const std::string single = file("single.ini"), batch = file("batch.ini");
+      for (const std::string& path : {single, batch}) {
+        fs::remove(path);
+        if (!original.empty()) testsupport::writeTextFile(path, original);
+      }
+      for (const char* section : {"", "S"}) {
+        for (const platform::ProfileWrite& write : row.writes)
+          ASSERT_TRUE(platform::writeProfileString(section, write.key, write.value, single.c_str()));
+        ASSERT_TRUE(platform::writeProfileStrings(section, row.writes.data(), row.writes.size(), batch.c_str()));
+        EXPECT_EQ(testsupport::readTextFile(batch), testsupport::readTextFile(single)) << "section " << section;
+      }
+    }
+  }
+}
+
 // A file's text in one of the forms a file takes: bytes, or each byte as a UTF-16 unit after the
 // byte-order mark.
 enum class Form { kBytes, kUtf16LittleEndian, kUtf16BigEndian };

@@ -88,6 +88,7 @@ void LineParser::begin(bool keysWanted) {
 }
 
 void LineParser::feed(std::string_view bytes, bool stays) {
+  if (bytes.empty()) return;
   // One search tells the regions whether they need to look for a NUL at all.
   const bool mayHoldNul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
   if (!started_) {

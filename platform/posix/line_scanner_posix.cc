@@ -275,7 +275,7 @@ bool LineScanner::skipToHeaderCandidate(std::string_view wanted) {
   if (wide()) return true;
   const char wantedFirst = wanted.empty() ? '\0' : ini::asciiLower(wanted.front());
   for (;;) {
-    const void* bracket = std::memchr(data_ + position_, '[', filled_ - position_);
+    const void* bracket = position_ < filled_ ? std::memchr(data_ + position_, '[', filled_ - position_) : nullptr;
     if (bracket != nullptr) {
       const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - data_);
       // The usual header of another section, its name's first byte right behind the "[", is

@@ -36,7 +36,7 @@ uint32_t copyValue(const ini::LineText& value, bool dropQuotes, char* buffer, ui
     length -= 2;
   }
   const size_t count = std::min<size_t>(length, size - 1);
-  std::memcpy(buffer, value.kept.data() + from, count);
+  if (count > 0) std::memcpy(buffer, value.kept.data() + from, count);
   buffer[count] = '\0';
   return static_cast<uint32_t>(count);
 }
@@ -179,8 +179,10 @@ uint32_t writeRefusal(const char* section, const char* key, const char* value, c
 uint32_t writeUnderLock(FileToWrite& target, const char* section, const ProfileWrite* writes, size_t count) {
   FileEdit edit;
   bool unchanged = false;
-  int error = 0;
-  {
+  int error = ENOMEM;
+  const bool planned = plannedAsOne(writes, count);
+  if (planned) {
+    error = 0;
     const OpenedFile& old = target.file();
     LineScanner scanner(old.state == OpenedFile::State::kOpen ? old.fd : -1,
                         old.state == OpenedFile::State::kOpen ? static_cast<uint64_t>(old.status.st_size) : 0, true);
@@ -193,9 +195,11 @@ uint32_t writeUnderLock(FileToWrite& target, const char* section, const ProfileW
     }
   }
   if (error != ENOMEM || count == 1) return errorCodeFromErrno(error);
-  // A batch whose changes lie too far apart goes key by key, each write a whole one.
+  // A batch whose changes lie too far apart, or whose keys change what the keys after them find,
+  // goes key by key, each write a whole one.
   for (size_t i = 0; i < count; ++i) {
-    uint32_t failed = target.reopen();
+    // The file as the write before left it; the first key finds it as it was opened, unread.
+    uint32_t failed = i == 0 && !planned ? 0 : target.reopen();
     if (failed == 0) failed = writeUnderLock(target, section, writes + i, 1);
     if (failed != 0) return failed;
   }

@@ -17,6 +17,12 @@ namespace platform {
 // key, each write changing one place).
 constexpr uint64_t kLargestSpanHeld = kReadPieceSize;
 
+// Whether the writes of a batch can be planned as one edit: each key's line reads back as that
+// key. One whose name holds "=" (its line reads as a shorter key), opens with "[" (its line may be
+// a header) or with a byte of a byte-order mark (at the file's start its line reads behind the
+// mark) may change what the keys after it find, and such a batch is written key by key.
+bool plannedAsOne(const ProfileWrite* writes, size_t count);
+
 // The edit that the writes make to the file that `scanner` reads (opened as `file`, or missing),
 // as the writes one after another would leave it, found in one pass over its lines that keeps
 // nothing per line: each key's line rewritten, the keys that are new added behind the section's

@@ -16,7 +16,8 @@ struct KeyState {
   enum class Where { kAbsent, kInFile, kAdded } where = Where::kAbsent;
   std::string wanted;                // its name without the blanks around it, to match lines with
   std::string name;                  // as its line spells it
-  std::optional<std::string> value;  // none without "=", or longer than any value written
+  std::optional<std::string> value;  // as a read gives it: none without "=", or longer than any value written
+  std::string written;               // the value as its line is written anew
   LinePlace place;                   // of its line in the file
   bool rewritten = false;
   size_t addedAs = 0;  // the order of the keys added
@@ -41,6 +42,17 @@ KeyState* keyNamed(std::vector<KeyState>& keys, std::string_view name) {
 
 }  // namespace
 
+bool plannedAsOne(const ProfileWrite* writes, size_t count) {
+  if (count == 1) return true;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view name = ini::trim(writes[i].key);
+    const unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name.front());
+    if (name.find('=') != std::string_view::npos || first == '[' || first == 0xEF || first == 0xFE || first == 0xFF)
+      return false;
+  }
+  return true;
+}
+
 bool planWrites(LineScanner& scanner, const OpenedFile& file, const char* section, const ProfileWrite* writes,
                 size_t count, FileEdit& edit, bool& unchanged, int& error) {
   const TextForm form = scanner.form();
@@ -57,7 +69,8 @@ bool planWrites(LineScanner& scanner, const OpenedFile& file, const char* sectio
     const std::string_view wanted = ini::trim(keyTexts.back());
     nameLimit = std::max(nameLimit, wanted.size());
     valueLimit = std::max(valueLimit, ini::trimFront(valueTexts.back()).size() + 1);
-    if (keyNamed(keys, wanted) == nullptr) keys.push_back({KeyState::Where::kAbsent, std::string(wanted), {}, {}, {}});
+    if (keyNamed(keys, wanted) == nullptr)
+      keys.push_back({KeyState::Where::kAbsent, std::string(wanted), {}, {}, {}, {}});
   }
 
   // The pass: the section, where a new key goes (behind its last line that is not blank, its
@@ -106,14 +119,17 @@ bool planWrites(LineScanner& scanner, const OpenedFile& file, const char* sectio
   size_t added = 0;
   for (size_t i = 0; i < count; ++i) {
     KeyState& key = *keyNamed(keys, ini::trim(keyTexts[i]));
+    // Leading blanks are not written, and the trailing ones are not read back.
     const std::string_view value = ini::trimFront(valueTexts[i]);
     if (key.where == KeyState::Where::kAbsent) {
-      key = {KeyState::Where::kAdded, key.wanted, std::string(ini::trimFront(keyTexts[i])), std::string(value), {}};
+      key = {KeyState::Where::kAdded,       key.wanted,         std::string(ini::trimFront(keyTexts[i])),
+             std::string(ini::trim(value)), std::string(value), {}};
       key.addedAs = added++;
       continue;
     }
     if (key.value && *key.value == value) continue;
-    key.value = std::string(value);
+    key.value = std::string(ini::trim(value));
+    key.written = std::string(value);
     key.name = std::string(ini::trim(key.name));  // a line written anew is read back by its name
     key.rewritten = true;
   }
@@ -122,7 +138,7 @@ bool planWrites(LineScanner& scanner, const OpenedFile& file, const char* sectio
   bool insertLineRewritten = false;
   for (const KeyState& key : keys) {
     if (key.where != KeyState::Where::kInFile || !key.rewritten) continue;
-    changes.push_back({key.place.begin, key.place.next, key.name + "=" + *key.value + std::string(kLineEnd)});
+    changes.push_back({key.place.begin, key.place.next, key.name + "=" + key.written + std::string(kLineEnd)});
     insertLineRewritten = insertLineRewritten || key.place.next == insertAt;
   }
   if (added > 0) {
@@ -132,7 +148,7 @@ bool planWrites(LineScanner& scanner, const OpenedFile& file, const char* sectio
     for (size_t order = 0; order < added; ++order) {
       for (const KeyState& key : keys) {
         if (key.where == KeyState::Where::kAdded && key.addedAs == order)
-          lines.append(key.name).append("=").append(*key.value).append(kLineEnd);
+          lines.append(key.name).append("=").append(key.written).append(kLineEnd);
       }
     }
     changes.push_back({insertAt, insertAt, std::move(lines)});
