@@ -3,9 +3,10 @@
 // files of 0 to 100,000 other lines (one other section, or a header every eight lines) in both
 // states of glibc's heap (its mmap threshold risen, as this process leaves it, and pinned at its
 // default in a copy of the bench started with GLIBC_TUNABLES), the save of files of 0 to 10,000
-// other lines; a load of a large file with lone CR line ends against the same file with LF; and
-// the registry file reader's time and memory on the largest file it reads. Min and median over
-// rounds; each row says whether its median is within its bound.
+// other lines and a save in a folder of 10,000 other files; a load of a large file with lone CR
+// line ends against the same file with LF; and the registry file reader's time and memory on the
+// largest file it reads. Min and median over rounds; each row says whether its median is within
+// its bound.
 //
 //   tmquivw_bench_linux [--rounds N]
 #include <fcntl.h>
@@ -327,6 +328,49 @@ int heapStates(const std::vector<LoadMedian>& risen) {
   return failures;
 }
 
+// A save of a shortcut file in a folder that holds 10,000 other files, as a desktop may, against
+// the durable floor in the same folder: a save's cost must not grow with the files beside it.
+int crowdedFolderSave(const std::string& root) {
+  constexpr int kOtherFiles = 10000;
+  std::printf(
+      "\nLinux: save of a shortcut file in a folder of %d other files (%d rounds)\n\n"
+      "| file | module us | floor us | ratio min | ratio median | bound | within |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n",
+      kOtherFiles, roundSettings.rounds);
+  const std::string folder = root + "/crowded";
+  fs::create_directory(folder);
+  for (int i = 0; i < kOtherFiles; ++i) writeFile(folder + "/other" + std::to_string(i) + ".txt", "");
+  const std::string path = folder + "/shortcut.KVL";
+  writeFile(path, bench::shortcutWithOtherLines(0));
+  PiUiKVL record{PiString(path.c_str())};
+  if (record.load() != 0) {
+    std::fprintf(stderr, "load failed for %s\n", path.c_str());
+    return 1;
+  }
+  const PiString names[] = {PiString("SYS1"), PiString("SYS2")};
+  std::string saved[2];
+  for (int i : {1, 0}) {
+    record.setSystemName(names[i]);
+    if (record.save() != 0) {
+      std::fprintf(stderr, "save failed for %s\n", path.c_str());
+      return 1;
+    }
+    saved[i] = readFile(path);
+  }
+  // The floor writes the bytes that the module's saves write, into a file of its own beside them.
+  const std::string floorPath = folder + "/floor.KVL";
+  writeFile(floorPath, saved[0]);
+  int next = 0, floorNext = 0;
+  printRow(
+      "save beside 10,000 files",
+      [&] {
+        record.setSystemName(names[next ^= 1]);
+        record.save();
+      },
+      [&] { durableWrite(folder, folder + "/.floor.tmp", floorPath, saved[floorNext ^= 1]); }, 1.3);
+  return 0;
+}
+
 // The system's section first, its own keys behind about 6 MB of other keys in it, every line
 // ended by `lineEnd`.
 std::string largeShortcut(const char* lineEnd) {
@@ -512,6 +556,7 @@ int main(int argc, char** argv) {
   failures += shortcutGrowth(root);
   failures += lineEndKinds(root);
   failures += registryReader(root);
+  failures += crowdedFolderSave(root);
   fs::remove_all(root);
   std::printf("\n%d of the rows above not within their bound\n", rowsOutOfBound);
   return failures == 0 ? 0 : 1;

@@ -23,29 +23,36 @@
 // Memory is bounded whatever the file's size and the length of its lines: a read scans the file
 // in pieces of 1 MiB (a file of that size or less in one read) into a buffer that the engine
 // keeps for its next calls (four, for calls at the same time), so that a load maps no memory and
-// faults in no page of its own, passes the
-// holes of a sparse file over, and stops at the end of its section; of a line it keeps no more
-// than the names it looks for and the value that its buffer takes. A write holds the lines it
-// writes and the bytes between the first and the last line it changes (at most 1 MiB, else a
-// batch goes key by key), written from the read's buffer for a file of at most 1 MiB, else copied
-// from the file with the rest, holes of a sparse file staying holes. A write keeps every other
-// line byte for byte and writes its own lines with CR LF, under an exclusive lock on the folder,
-// so that concurrent writers lose no key (unlocked where the folder takes no lock: one it may not
-// read, or one on NFS). What it writes, as on Windows:
+// faults in no page of its own; it passes the holes of a sparse file over and stops at the end of
+// its section, and of a line it keeps no more than the names it looks for and the value that its
+// buffer takes. A write holds the lines it writes and the bytes between the first and the last
+// line it changes (at most 1 MiB, else a batch goes key by key), written from the read's buffer
+// for a file of at most 1 MiB, else copied from the file with the rest, holes of a sparse file
+// staying holes. A write keeps every other line byte for byte and writes its own lines with CR
+// LF. It opens the file through its path as the kernel resolves it, so the kernel's rules for
+// symbolic links (fs.protected_symlinks) apply to it as to any open, and it holds an exclusive
+// lock on the folder that the file stands in and one on the file itself while it reads, changes
+// and commits it, so that concurrent writers through any of its names lose no key. It waits at
+// most 5 seconds for a lock that another process holds (any reader may hold one), then fails
+// with kErrorSharingViolation, the file untouched; a folder it may not read, and a file system
+// that takes no such lock, go on without it. What it writes, as on Windows:
 //  - it needs write permission on the file itself (else kErrorAccessDenied, the file untouched);
-//  - a symbolic link is followed, link by link, and the file it names written (created when
-//    missing; the link stays);
-//  - a file of more than one name, another user's file whose owner a new file could not keep,
-//    or a file in a folder the process may not write, is rewritten in place (the same bytes; a
-//    crash there may leave it half written);
-//  - any other file is replaced in one step: a new file beside it named ".tmq-ini." with an id
-//    of this boot of the machine and this PID namespace, the process id and a count, created
-//    with O_EXCL and mode 0600 (0666 less the umask for a new file), given the old file's owner
-//    and mode before its first byte, written, flushed and renamed over it, and the folder
-//    flushed (where it can be opened); a crash or a full disk leaves the old file or the new one.
-//    The next write in that folder removes such files whose writer is gone: of this machine's
-//    boot and namespace when their process is gone, of another machine, container or boot when
-//    they have not been written for an hour.
+//  - a symbolic link is followed and the file it names written (created when missing; the link
+//    stays);
+//  - the file keeps its owner and group, exactly its mode, its extended attributes and ACL, its
+//    other names (hard links) and the holes of a sparse file;
+//  - it is replaced in one step where a new file can keep all of that: a file of one name, in a
+//    folder the process may write, whose new file takes its owner, attributes, ACL and mode. The
+//    new file has no name until it is whole (O_TMPFILE, then linked to a hidden name of random
+//    bytes and renamed over the old one; where the file system has no O_TMPFILE, written under
+//    such a name, created with O_EXCL), is private (0600; a new profile 0666 less the umask) until
+//    it is dressed as the old file, and is flushed before the rename, the folder after. A crash
+//    or a full disk leaves the old file or the new one (and, from the moment between the link and
+//    the rename, at the rarest a whole copy under its hidden name). The folder is never listed
+//    and nothing beside the file is removed;
+//  - any other file (of several names, another user's that it may write, in a folder it may not
+//    write, or with attributes a new file cannot take) is rewritten in place: the same bytes, its
+//    holes kept, but a crash there may leave it half written.
 // A write with a null argument, a blank key name, or a line break in any text is refused with
 // kErrorInvalidParameter; a read with a null section or key gives the fallback. The errors are
 // the Windows numbers (kErrorDiskFull, kErrorAccessDenied, kErrorPathNotFound, …).

@@ -1,12 +1,15 @@
 // Files and folders on Linux, behind platform/files.h: existence, the open for reading that
 // refuses a folder, the exclusive new file, the copy that never replaces, each failure with the
 // Windows number that the module reports.
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,30 @@ TEST_F(FilesPosix, CopyNeverReplacesAndKeepsTheSourcesPermissions) {
   // Nothing of the copies under way is left beside them.
   EXPECT_EQ(testsupport::folderEntries(folder_),
             (std::vector<std::string>{"copy.ws", "dangling", "file.txt", "folder", "taken.ws"}));
+}
+
+// A copy killed at any moment leaves the copy whole or nothing, and nothing beside it.
+TEST_F(FilesPosix, AKilledCopyLeavesNothingBehind) {
+  const std::string source = path("template.ws");
+  std::ofstream(source, std::ios::binary) << std::string(32 * 1024 * 1024, 't');
+  std::mt19937 random(5);
+  for (int round = 0; round < 10; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0;; ++i)
+        platform::copyFileNoReplace(source.c_str(), path("copy" + std::to_string(i) + ".ws").c_str());
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 60000)(random));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  for (const std::string& name : testsupport::folderEntries(folder_)) {
+    EXPECT_NE(name.rfind(".tmq-", 0), 0u) << name << " was left behind";
+    if (name.rfind("copy", 0) == 0) {
+      EXPECT_EQ(fs::file_size(path(name)), fs::file_size(source)) << name;
+    }
+  }
 }
 
 }  // namespace

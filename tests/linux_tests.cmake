@@ -2,7 +2,8 @@
 # It mounts small tmpfs disks (full, read-only) when it may, and starts writers with fork.
 tmq_add_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(profile_posix_test PRIVATE TMQ_INI_CASES="${TMQ_INI_CASES}")
-tmq_add_test(profile_file_posix_test SOURCES profile_file_posix_test.cc LIBRARIES tmq_platform)
+# libseccomp: a child refuses O_TMPFILE, as a file system without it does.
+tmq_add_test(profile_file_posix_test SOURCES profile_file_posix_test.cc LIBRARIES tmq_platform seccomp)
 # It mounts a full tmpfs for the profile folder when it may, and starts the navigator as a sentinel.
 tmq_add_test(workstation_profile_posix_test SOURCES workstation_profile_posix_test.cc LIBRARIES tmquivw_imports
              LOCKS emulator_registry shell_folders)

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -205,7 +208,9 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesTheOldFileOrTheNewAndNothingPartial)
   const std::string path = file("secret.ini");
   const std::string filler(4 * 1024 * 1024, 's');
   // Values of changing length, so that each save moves the lines behind the key.
-  const auto wholeFile = [&](const std::string& value) { return "[S]\r\nk=" + value + "\r\nsecret=" + filler + "\r\nend=1\r\n"; };
+  const auto wholeFile = [&](const std::string& value) {
+    return "[S]\r\nk=" + value + "\r\nsecret=" + filler + "\r\nend=1\r\n";
+  };
   const auto isWhole = [&](const std::string& content) {
     const size_t value = content.find("k=") + 2;
     const size_t length = content.find('\r', value) - value;
@@ -233,6 +238,55 @@ TEST_F(ProfileFilePosix, AKilledWriterLeavesTheOldFileOrTheNewAndNothingPartial)
     ASSERT_TRUE(isWhole(testsupport::readTextFile(path))) << "the file is not whole after round " << round;
   }
   EXPECT_LT(leftBehind.size(), 3u) << "files left beside the file in 30 rounds";
+}
+
+// Where the file system makes no file without a name (here a filter that refuses O_TMPFILE, as
+// NFS does), a save writes its new file under a hidden name of random bytes, created exclusively,
+// and a killed writer leaves only such a name, as private as the file.
+TEST_F(ProfileFilePosix, WithoutUnnamedFilesANewFileTakesAHiddenRandomName) {
+  const std::string path = file("t.ini");
+  testsupport::writeTextFile(path, "[S]\r\nk=1\r\nfill=" + std::string(4 * 1024 * 1024, 'f') + "\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  const auto ofTheForm = [](const std::string& name) {
+    const std::string prefix = ".tmq-ini.";
+    return name.size() == prefix.size() + 16 && name.rfind(prefix, 0) == 0 &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+  };
+  const ino_t old = statusOf(path).st_ino;
+  const int result = runInChild(
+      [&] {
+        scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+        if (filter == nullptr ||
+            seccomp_rule_add(filter, SCMP_ACT_ERRNO(EOPNOTSUPP), SCMP_SYS(openat), 1,
+                             SCMP_A2(SCMP_CMP_MASKED_EQ, __O_TMPFILE, __O_TMPFILE)) != 0 ||
+            seccomp_load(filter) != 0)
+          return 1;
+        seccomp_release(filter);
+        if (open(folder_.c_str(), O_TMPFILE | O_RDWR, 0600) >= 0 || errno != EOPNOTSUPP) return 2;
+        if (!platform::writeProfileString("S", "k", "2", path.c_str())) return 3;
+        if (!leftovers(folder_).empty()) return 4;
+        std::mt19937 random(3);
+        for (int round = 0; round < 10; ++round) {
+          const pid_t pid = fork();
+          if (pid == 0) {
+            for (int i = 1;; ++i) platform::writeProfileString("S", "k", std::to_string(i).c_str(), path.c_str());
+          }
+          usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+          kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+        }
+        for (const std::string& name : leftovers(folder_))
+          if (!ofTheForm(name) || (statusOf(file(name)).st_mode & 077) != 0) return 5;
+        return 0;
+      },
+      false);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(statusOf(path).st_ino, old) << "replaced";
+  const std::string content = testsupport::readTextFile(path);
+  const std::string tail = "\r\nfill=" + std::string(4 * 1024 * 1024, 'f') + "\r\n";
+  EXPECT_TRUE(content.rfind("[S]\r\nk=", 0) == 0 && content.size() > tail.size() &&
+              content.compare(content.size() - tail.size(), tail.size(), tail) == 0)
+      << "the file is not whole";
 }
 
 // Files whose names look like the engine's own are never the engine's to remove: it leaves no
@@ -264,6 +318,7 @@ class SharedLockHolder {
     if (pipe(ready) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // it goes with a test that dies
       const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       const char locked = fd >= 0 && flock(fd, LOCK_SH) == 0 ? 'y' : 'n';
       if (write(ready[1], &locked, 1) != 1) _exit(1);
@@ -388,9 +443,9 @@ TEST_F(ProfileFilePosix, ASaveKeepsTheAclTheAttributesAndTheModeExactly) {
     GTEST_SKIP() << "setfacl or setfattr is not installed";
   const std::string probe = file("probe");
   testsupport::writeTextFile(probe, "");
-  if (std::system(("setfacl -m u:65534:rw " + probe + " 2>/dev/null && setfattr -n user.p -v 1 " + probe +
-                   " 2>/dev/null")
-                      .c_str()) != 0)
+  if (std::system(
+          ("setfacl -m u:65534:rw " + probe + " 2>/dev/null && setfattr -n user.p -v 1 " + probe + " 2>/dev/null")
+              .c_str()) != 0)
     GTEST_SKIP() << "the file system of " << folder_ << " keeps no ACL or user attributes";
   struct Case {
     const char* what;
@@ -402,6 +457,7 @@ TEST_F(ProfileFilePosix, ASaveKeepsTheAclTheAttributesAndTheModeExactly) {
       {"an ACL and an attribute", "chmod 600 F && setfacl -m u:65534:rw F && setfattr -n user.n -v k F", false, true},
       {"an ACL with a narrow mask", "chmod 640 F && setfacl -m u:65534:rwx,m::r F", false, true},
       {"attributes only", "chmod 604 F && setfattr -n user.a -v 1 F && setfattr -n user.b -v 0x00ff F", false, true},
+      {"a set-group-ID file without an ACL", "chmod 2640 F", false, true},
       {"the ACL's user saving", "chmod 600 F && setfacl -m u:65534:rw F && setfattr -n user.n -v k F", true, false},
       {"a plain file in a folder with a default ACL", "chmod 644 F && setfacl -d -m u:65534:rwx D", false, true},
   };
@@ -417,8 +473,8 @@ TEST_F(ProfileFilePosix, ASaveKeepsTheAclTheAttributesAndTheModeExactly) {
     ASSERT_EQ(std::system(setup.c_str()), 0) << setup;
     const auto attributes = attributesOf(path);
     const struct stat old = statusOf(path);
-    const int result = runInChild(
-        [&] { return platform::writeProfileString("S", "k", "2", path.c_str()) ? 0 : 1; }, c.asNobody);
+    const int result =
+        runInChild([&] { return platform::writeProfileString("S", "k", "2", path.c_str()) ? 0 : 1; }, c.asNobody);
     EXPECT_EQ(result, 0);
     const struct stat now = statusOf(path);
     EXPECT_EQ(readKey(path, "S", "k"), "2");
@@ -461,12 +517,18 @@ TEST_F(ProfileFilePosix, AnInPlaceRewriteKeepsTheHolesOfASparseFile) {
 // creates nothing, as the kernel refuses any open through it.
 TEST_F(ProfileFilePosix, ALinkIsFollowedAsTheKernelFollowsIt) {
   const std::string setting = "/proc/sys/fs/protected_symlinks";
-  const std::string was = testsupport::readTextFile(setting);
-  if (geteuid() != 0 || was.empty()) GTEST_SKIP() << "needs root and " << setting;
-  {
-    std::ofstream out(setting);
-    out << "1\n";
-  }
+  if (geteuid() != 0 || testsupport::readTextFile(setting).empty()) GTEST_SKIP() << "needs root and " << setting;
+  // The setting is the machine's: other runs of this test, in other builds, take turns with it.
+  const int turn = open(setting.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(turn >= 0 && flock(turn, LOCK_EX) == 0);
+  const std::string before = testsupport::readTextFile(setting);
+  const auto set = [&](const std::string& value) { std::ofstream(setting) << value; };
+  const std::unique_ptr<const std::string, std::function<void(const std::string*)>> restore(
+      &before, [&](const std::string* value) {
+        set(*value);
+        close(turn);
+      });
+  set("1\n");
   if (testsupport::readTextFile(setting) != "1\n") GTEST_SKIP() << "the machine does not let " << setting << " be set";
   const std::string sticky = file("sticky");
   fs::create_directory(sticky);
@@ -478,10 +540,6 @@ TEST_F(ProfileFilePosix, ALinkIsFollowedAsTheKernelFollowsIt) {
   platform::setLastErrorCode(0xdeadbeef);
   const bool written = platform::writeProfileString("S", "k", "v", planted.c_str());
   const uint32_t error = platform::lastErrorCode();
-  {
-    std::ofstream out(setting);
-    out << was;
-  }
   EXPECT_FALSE(written);
   EXPECT_EQ(error, platform::kErrorAccessDenied);
   EXPECT_FALSE(fs::exists(target));
@@ -649,6 +707,25 @@ TEST_F(ProfileFilePosix, ALoadOpensTheFileOnceAndReadsWhatItNeeds) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string size = std::to_string(content.size());
   EXPECT_EQ(callsOnTheFile(log, path), (std::vector<std::string>{"openat", "newfstatat=0", "read=" + size, "close=0"}));
+}
+
+// A save through a symbolic link leaves the link to the kernel: the engine reads no link itself,
+// so the kernel's rules for following one (protected_symlinks) decide, on any machine.
+TEST_F(ProfileFilePosix, ASaveReadsNoLinkOfThePathItself) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string target = file("target.KVL");
+  const std::string link = file("link.KVL");
+  testsupport::writeTextFile(target, "[QRDALSYSTEM]\r\nSystemName=OLD\r\n");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string log = file("trace.txt");
+  const std::string command =
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -e trace=readlink,readlinkat -o " + log + " " +
+      testsupport::joinPath(testsupport::executableFolder(), "tmqview") + " shortcut set " + link +
+      " SystemName=NEW >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(testsupport::readTextFile(log).find('"' + link + '"'), std::string::npos) << testsupport::readTextFile(log);
+  EXPECT_EQ(readKey(target, "QRDALSYSTEM", "SystemName"), "NEW");
+  EXPECT_TRUE(S_ISLNK(statusOf(link).st_mode));
 }
 
 // A load and a save pass a sparse file's hole over instead of reading its NULs: the shortcut's

@@ -26,6 +26,8 @@ namespace {
 constexpr size_t kPieceSize = size_t{1024} * 1024;
 // A file that another writer replaces again and again between its open and its lock.
 constexpr int kOpenAttempts = 16;
+// The new file's hidden name, where it has one: ".tmq-ini." and random bytes.
+constexpr const char* kStagedPurpose = "ini";
 // The most runs of data of a sparse file's part that an in-place rewrite moves keeping its
 // holes; a part of more is moved whole, holes written out.
 constexpr size_t kMostDataRuns = size_t{1} << 16;
@@ -295,7 +297,7 @@ FileToWrite::Outcome FileToWrite::replace(std::optional<std::string_view> held, 
   StagedFile staged;
   // A new file gets what any new file gets (0666 less the umask); one that stands in for a file
   // is private until it has the file's owner and mode.
-  error = staged.create(folder_, "ini", existing ? 0600 : 0666);
+  error = staged.create(folder_, kStagedPurpose, existing ? 0600 : 0666);
   if (error != 0) return Outcome::kFailed;
   if (existing && !dressAs(staged.fd(), file_)) {
     error = errno;
