@@ -53,7 +53,8 @@ class LineScanner {
   uint64_t textStart();
 
   // The next line, handed to `parser` (begun with `keysWanted`), and its place. False at the end
-  // of the file, or when a read fails (error()).
+  // of the file, or when a read fails (error()). Where keys are not wanted, a line whose first
+  // byte after blanks is no "[" is not handed over: it reads as blank.
   bool next(ini::LineParser& parser, bool keysWanted, LinePlace& place);
 
   // Moves to the next line that may be the header of the section `wanted` (its name without the
@@ -64,6 +65,20 @@ class LineScanner {
   // lost blanks before it, in the piece before, so it begins at its "[" or a blank before it. A
   // UTF-16 file's lines are all such lines.
   bool skipToHeaderCandidate(std::string_view wanted);
+
+  // Passes the blank lines from the position, a line's start, in one pass over their bytes: a
+  // section's blank lines change nothing a read or a write finds. Stops at the start of the
+  // first line that is not blank, at the end of the file, or at a blank line longer than the
+  // buffer.
+  void passBlankLines();
+
+  // Moves to the next line that counts: within the section, past blank lines; outside it, to the
+  // next header candidate of `wanted`. False at the end of the file.
+  bool moveToLineThatCounts(std::string_view wanted, bool inSection) {
+    if (!inSection) return skipToHeaderCandidate(wanted);
+    passBlankLines();
+    return true;
+  }
 
   // Whether the whole file stands in the buffer, from its first byte, and the buffer.
   bool holdsWholeFile() const { return offset_ == 0 && filled_ == size_; }
@@ -107,6 +122,8 @@ class LineScanner {
   bool skipHole();
   size_t lineEnd(size_t begin);
   size_t unitsEnd(size_t begin, size_t end) const;
+  // Whether the line from `begin` shows, before `end`, a first byte after blanks that is no "[".
+  bool opensWithoutBracket(size_t begin, size_t end) const;
   char16_t unitAt(size_t at) const;
   void feed(ini::LineParser& parser, size_t begin, size_t end, bool stays);
 

@@ -211,6 +211,15 @@ size_t LineScanner::unitsEnd(size_t begin, size_t end) const {
   return last == u'\r' || (last >= 0xD800 && last <= 0xDBFF) ? end - kUnit : end;
 }
 
+bool LineScanner::opensWithoutBracket(size_t begin, size_t end) const {
+  const size_t step = wide() ? kUnit : 1;
+  for (size_t at = begin; at + step <= end; at += step) {
+    const char16_t c = wide() ? unitAt(at) : static_cast<unsigned char>(data_[at]);
+    if (c > 0x7F || !ini::isBlank(static_cast<char>(c))) return c != u'[';
+  }
+  return false;
+}
+
 void LineScanner::feed(ini::LineParser& parser, size_t begin, size_t end, bool stays) {
   if (!wide()) {
     parser.feed(std::string_view(data_ + begin, end - begin), stays);
@@ -236,12 +245,14 @@ bool LineScanner::next(ini::LineParser& parser, bool keysWanted, LinePlace& plac
   if (position_ >= filled_ && !fill()) return false;
   place.begin = offset_ + position_;
   bool fed = false;
+  bool passedOver = false;  // a line that is no header, where only headers are wanted
   for (;;) {
     const size_t end = lineEnd(position_);
     if (end != std::string_view::npos || atEnd()) {
       place.hasLineEnd = end != std::string_view::npos;
       const size_t lineEnd = place.hasLineEnd ? end : filled_;
-      feed(parser, position_, lineEnd, true);
+      if (!fed && !keysWanted) passedOver = opensWithoutBracket(position_, lineEnd);
+      if (!passedOver) feed(parser, position_, lineEnd, true);
       position_ = lineEnd;
       place.next = offset_ + lineEnd;
       return error_ == 0;
@@ -249,11 +260,12 @@ bool LineScanner::next(ini::LineParser& parser, bool keysWanted, LinePlace& plac
     // A line longer than the buffer goes to the parser piece by piece.
     if (fed || (position_ == 0 && filled_ == capacity_)) {
       const size_t cut = unitsEnd(position_, filled_);
-      feed(parser, position_, cut, false);
+      if (!fed && !keysWanted) passedOver = opensWithoutBracket(position_, cut);
+      if (!passedOver) feed(parser, position_, cut, false);
       fed = true;
       position_ = cut;
       // A hole holds NULs only; one of them is what the line has of it.
-      if (skipHole()) parser.feed(std::string_view("\0", 1), false);
+      if (skipHole() && !passedOver) parser.feed(std::string_view("\0", 1), false);
     }
     if (!fill() && error_ != 0) return false;
   }
@@ -307,6 +319,19 @@ bool LineScanner::skipToHeaderCandidate(std::string_view wanted) {
     // before a hole.
     if (filled_ > 0 && data_[filled_ - 1] == '\0') skipHole();
     if (!fill()) return false;
+  }
+}
+
+void LineScanner::passBlankLines() {
+  start();
+  if (wide()) return;
+  for (;;) {
+    size_t at = position_, lineStart = position_;
+    for (; at < filled_ && ini::isBlank(data_[at]); ++at) {
+      if (ini::isLineEnd(data_[at])) lineStart = at + 1;
+    }
+    position_ = lineStart;
+    if (at < filled_ || atEnd() || (position_ == 0 && filled_ == capacity_) || !fill()) return;
   }
 }
 

@@ -75,8 +75,7 @@ void findKeys(LineScanner& scanner, std::string_view section, ProfileRead* reads
   }
   ini::LineParser parser(nameLimit, valueLimit);
   LinePlace place;
-  while (pending > 0 && (inSection || scanner.skipToHeaderCandidate(section)) &&
-         scanner.next(parser, inSection, place)) {
+  while (pending > 0 && scanner.moveToLineThatCounts(section, inSection) && scanner.next(parser, inSection, place)) {
     const ini::LineKind kind = parser.kind();
     if (kind == ini::LineKind::kSection) {
       if (inSection) return;

@@ -82,7 +82,7 @@ bool planWrites(LineScanner& scanner, const OpenedFile& file, const char* sectio
   bool needsLineEnd = false;
   ini::LineParser parser(nameLimit, valueLimit);
   LinePlace place;
-  while ((inSection || scanner.skipToHeaderCandidate(wantedSection)) && scanner.next(parser, inSection, place)) {
+  while (scanner.moveToLineThatCounts(wantedSection, inSection) && scanner.next(parser, inSection, place)) {
     const ini::LineKind kind = parser.kind();
     if (kind == ini::LineKind::kSection) {
       if (inSection) break;
