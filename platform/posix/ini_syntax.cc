@@ -68,11 +68,6 @@ void LineParser::Region::keep() {
   owns_ = true;
 }
 
-LineText LineParser::Region::text(size_t length) const {
-  const std::string_view kept = owns_ ? std::string_view(owned_) : seen_;
-  return {kept.substr(0, length), length};
-}
-
 LineParser::LineParser(size_t nameLimit, size_t valueLimit)
     : header_(nameLimit), keyName_(nameLimit), value_(valueLimit) {}
 
@@ -131,13 +126,6 @@ void LineParser::feedHeader(std::string_view bytes, bool mayHoldNul) {
   headerLength_ = header_.length();
   header_.feed(bytes.substr(at), mayHoldNul);
 }
-
-LineKind LineParser::kind() const {
-  if (!started_) return LineKind::kBlank;
-  return headerLength_ ? LineKind::kSection : LineKind::kKey;
-}
-
-LineText LineParser::name() const { return headerLength_ ? header_.text(*headerLength_) : keyName_.text(); }
 
 std::optional<LineText> LineParser::value() const {
   if (headerLength_ || !equalsSeen_) return std::nullopt;

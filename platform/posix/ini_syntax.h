@@ -64,9 +64,12 @@ class LineParser {
   // looked at (they are copied otherwise).
   void feed(std::string_view bytes, bool stays);
 
-  LineKind kind() const;
+  LineKind kind() const {
+    if (!started_) return LineKind::kBlank;
+    return headerLength_ ? LineKind::kSection : LineKind::kKey;
+  }
   // The section's name for a header, the key's name for a key.
-  LineText name() const;
+  LineText name() const { return headerLength_ ? header_.text(*headerLength_) : keyName_.text(); }
   // A key's value; none for a key line without "=" and for a header.
   std::optional<LineText> value() const;
 
@@ -82,7 +85,10 @@ class LineParser {
     void keep();  // copies the kept bytes that are only seen
     size_t length() const { return stopped_ ? length_ : trimmedLength_; }
     char last() const { return stopped_ ? lastByte_ : lastKeptByte_; }
-    LineText text(size_t length) const;
+    LineText text(size_t length) const {
+      const std::string_view kept = owns_ ? std::string_view(owned_) : seen_;
+      return {kept.substr(0, length), length};
+    }
     LineText text() const { return text(length()); }
 
    private:

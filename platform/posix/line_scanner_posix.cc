@@ -188,7 +188,17 @@ char16_t LineScanner::unitAt(size_t at) const {
 }
 
 size_t LineScanner::lineEnd(size_t begin) {
-  if (!wide()) return ends_.after(begin, atEnd());
+  if (!wide()) {
+    // Most lines are short: their end is found by looking at their bytes, before two searches.
+    constexpr size_t kShortLine = 64;
+    for (size_t at = begin; at < filled_ && at < begin + kShortLine; ++at) {
+      if (data_[at] == '\n') return at + 1;
+      if (data_[at] != '\r') continue;
+      if (at + 1 < filled_) return data_[at + 1] == '\n' ? at + 2 : at + 1;
+      return atEnd() ? at + 1 : std::string_view::npos;
+    }
+    return ends_.after(begin, atEnd());
+  }
   const auto hasUnit = [this](size_t at) { return at + 1 < filled_ || (at + 1 == filled_ && atEnd()); };
   const auto after = [this](size_t at) { return std::min(at + kUnit, filled_); };
   for (size_t at = begin; hasUnit(at); at = after(at)) {
