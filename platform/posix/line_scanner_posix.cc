@@ -112,6 +112,11 @@ void LineScanner::start() {
   started_ = true;
   fill();
   const std::string_view first = buffered();
+  // Each mark opens with a byte of 0xEF or more.
+  if (first.empty() || static_cast<unsigned char>(first.front()) < 0xEF) {
+    textStart_ = position_;
+    return;
+  }
   if (first.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     position_ = kByteOrderMark.size();
   } else if (first.substr(0, kUnit) == kLittleEndianMark) {

@@ -110,7 +110,7 @@ uint32_t readKeys(const char* file, const char* section, ProfileRead* reads, siz
   uint32_t refused = 0;
   if (file == nullptr || *file == '\0')
     refused = kErrorPathNotFound;
-  else if (std::strlen(file) >= kMaxPath)
+  else if (strnlen(file, kMaxPath) >= kMaxPath)
     refused = kErrorFilenameExceedsRange;
   OpenedFile opened;
   if (refused == 0) openFile(file, O_RDONLY, opened);
