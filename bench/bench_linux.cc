@@ -220,10 +220,12 @@ int shortcutGrowth(const std::string& root) {
   return failures;
 }
 
-// One load row's module median, by the row's name, for the comparison of the heap states.
+// One load row's module median and its median ratio to the floor, by the row's name, for the
+// comparison of the heap states.
 struct LoadMedian {
   std::string row;
   double microseconds;
+  double ratio;
 };
 
 // The load of the grown shortcut files against the floor. At 0 lines the floor is a few
@@ -258,7 +260,7 @@ int loadTable(const std::string& root, const char* heapState, std::vector<LoadMe
           [&](int iterations) { return timePerCall([&] { bracketsFound = floor.read(path.c_str()); }, iterations); },
           roundSettings);
       const std::string row = std::to_string(lines) + " lines, " + kind.name;
-      medians.push_back({row, result.moduleMicroseconds});
+      medians.push_back({row, result.moduleMicroseconds, result.ratioMedian});
       std::printf("| %s | %.1f | %.1f | %.3f | %.3f |", row.c_str(), result.moduleMicroseconds,
                   result.floorMicroseconds, result.ratioMin, result.ratioMedian);
       if (lines > 0) {
@@ -285,7 +287,10 @@ int loadTable(const std::string& root, const char* heapState, std::vector<LoadMe
 
 // The same load rows in a copy of this program whose heap keeps glibc's mmap threshold at its
 // default (GLIBC_TUNABLES is read at a program's start): it prints its table, and its medians
-// come back through a pipe. Then each row's time in the two heap states; bound 1.1.
+// come back through a pipe. Then each row's time in the two heap states, and how far apart they
+// stand: as the two tables run one after the other on a machine whose load may change between
+// them, the row compares each state's ratio to its floor (the floor's buffer is kept, so its time
+// does not depend on the heap); bound 1.1.
 int heapStates(const std::vector<LoadMedian>& risen) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return 1;
@@ -309,9 +314,13 @@ int heapStates(const std::vector<LoadMedian>& risen) {
     std::fprintf(stderr, "the bench with the mmap threshold pinned failed\n");
     return 1;
   }
+  // The copy's rows out of their bound count with this process's.
+  const std::string outOfBound = "out of bound\t";
+  if (reported.rfind(outOfBound, 0) == 0) rowsOutOfBound += std::atoi(reported.c_str() + outOfBound.size());
   std::printf(
       "\nLinux: load in the two heap states, the mmap threshold risen against pinned at 128 KiB (%d rounds)\n\n"
-      "| file | risen us | pinned us | ratio | bound | within |\n|---|---:|---:|---:|---:|---|\n",
+      "| file | risen us | pinned us | ratio to floor, risen | pinned | apart | bound | within |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---|\n",
       roundSettings.rounds);
   int failures = 0;
   for (const LoadMedian& row : risen) {
@@ -320,10 +329,13 @@ int heapStates(const std::vector<LoadMedian>& risen) {
       ++failures;
       continue;
     }
-    const double pinned = std::strtod(reported.c_str() + at + row.row.size() + 1, nullptr);
-    const double ratio = std::max(pinned, row.microseconds) / std::min(pinned, row.microseconds);
-    std::printf("| %s | %.1f | %.1f | %.3f |", row.row.c_str(), row.microseconds, pinned, ratio);
-    printVerdict(ratio, 1.1);
+    char* end = nullptr;
+    const double pinned = std::strtod(reported.c_str() + at + row.row.size() + 1, &end);
+    const double pinnedRatio = std::strtod(end, nullptr);
+    const double apart = std::max(pinnedRatio, row.ratio) / std::min(pinnedRatio, row.ratio);
+    std::printf("| %s | %.1f | %.1f | %.3f | %.3f | %.3f |", row.row.c_str(), row.microseconds, pinned, row.ratio,
+                pinnedRatio, apart);
+    printVerdict(apart, 1.1);
   }
   return failures;
 }
@@ -542,8 +554,9 @@ int main(int argc, char** argv) {
     std::printf("\n");
     const int failures = loadTable(root, "the mmap threshold pinned at 128 KiB", medians);
     fs::remove_all(root);
-    std::string report;
-    for (const LoadMedian& row : medians) report += row.row + "\t" + std::to_string(row.microseconds) + "\n";
+    std::string report = "out of bound\t" + std::to_string(rowsOutOfBound) + "\n";
+    for (const LoadMedian& row : medians)
+      report += row.row + "\t" + std::to_string(row.microseconds) + " " + std::to_string(row.ratio) + "\n";
     const bool sent = write(pinnedReport, report.data(), report.size()) == static_cast<ssize_t>(report.size());
     std::fflush(stdout);
     return failures == 0 && sent ? 0 : 1;
