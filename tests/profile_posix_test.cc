@@ -572,21 +572,28 @@ TEST(IniLineParser, ALineInPiecesParsesAsTheWholeLine) {
   struct Parsed {
     platform::ini::LineKind kind;
     std::string name;
+    size_t nameLength;
     std::optional<std::string> value;
+    size_t valueLength;
     char last;
     bool operator==(const Parsed& other) const {
-      return kind == other.kind && name == other.name && value == other.value && last == other.last;
+      return kind == other.kind && name == other.name && nameLength == other.nameLength && value == other.value &&
+             valueLength == other.valueLength && last == other.last;
     }
   };
+  // Cut at its end, the line is handed over whole in one piece that stays.
   const auto parse = [](const std::string& line, size_t cut, size_t limit) {
     platform::ini::LineParser parser(limit, limit);
     parser.begin(true);
     const std::string first = line.substr(0, cut), second = line.substr(cut);
-    parser.feed(first, false);
-    parser.feed(second, true);
+    if (cut < line.size()) parser.feed(first, false);
+    parser.feed(cut < line.size() ? second : first, true);
     const std::optional<platform::ini::LineText> value = parser.value();
-    return Parsed{parser.kind(), std::string(parser.name().kept),
+    return Parsed{parser.kind(),
+                  std::string(parser.name().kept),
+                  parser.name().length,
                   value ? std::optional<std::string>(std::string(value->kept)) : std::nullopt,
+                  value ? value->length : 0,
                   value ? value->last : '\0'};
   };
   std::vector<std::string> lines = {" \t[ a ]b ] \r\n", "[a\0]x]", "k\0x=v", "k = v\0w \r", "[\r\n", "=", " \x1a "};
@@ -598,15 +605,19 @@ TEST(IniLineParser, ALineInPiecesParsesAsTheWholeLine) {
     }
   }
   for (const std::string& line : lines) {
-    const Parsed whole = parse(line, line.size(), line.size());
-    // Every place of a short line; a long one's ends and middle.
-    std::vector<size_t> cuts = {0, 1, line.size() / 2, line.size() - 1};
-    if (line.size() <= 256) {
-      cuts.resize(line.size());
-      std::iota(cuts.begin(), cuts.end(), 0);
+    // Limits below the line's length keep the names' and values' first bytes alike, too.
+    for (const size_t limit : {line.size(), size_t{3}}) {
+      const Parsed whole = parse(line, line.size(), limit);
+      // Every place of a short line; a long one's ends and middle.
+      std::vector<size_t> cuts = {0, 1, line.size() / 2, line.size() - 1};
+      if (line.size() <= 256) {
+        cuts.resize(line.size());
+        std::iota(cuts.begin(), cuts.end(), 0);
+      }
+      for (const size_t cut : cuts)
+        EXPECT_TRUE(parse(line, cut, limit) == whole)
+            << "the line \"" << line << "\" cut at " << cut << ", limit " << limit;
     }
-    for (const size_t cut : cuts)
-      EXPECT_TRUE(parse(line, cut, line.size()) == whole) << "the line \"" << line << "\" cut at " << cut;
   }
 }
 

@@ -69,10 +69,12 @@ void LineParser::Region::keep() {
 }
 
 LineParser::LineParser(size_t nameLimit, size_t valueLimit)
-    : header_(nameLimit), keyName_(nameLimit), value_(valueLimit) {}
+    : nameLimit_(nameLimit), valueLimit_(valueLimit), header_(nameLimit), keyName_(nameLimit), value_(valueLimit) {}
 
 void LineParser::begin(bool keysWanted) {
   keysWanted_ = keysWanted;
+  whole_ = false;
+  wholeName_ = wholeValue_ = {};
   started_ = false;
   bracketFirst_ = false;
   equalsSeen_ = false;
@@ -86,6 +88,11 @@ void LineParser::feed(std::string_view bytes, bool stays) {
   if (bytes.empty()) return;
   // One search tells the regions whether they need to look for a NUL at all.
   const bool mayHoldNul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+  // The usual line, whole in the piece that holds it, is read by its views.
+  if (stays && !started_ && !mayHoldNul) {
+    parseWhole(bytes);
+    return;
+  }
   if (!started_) {
     bytes = trimFront(bytes);
     if (bytes.empty()) return;
@@ -127,8 +134,36 @@ void LineParser::feedHeader(std::string_view bytes, bool mayHoldNul) {
   header_.feed(bytes.substr(at), mayHoldNul);
 }
 
+void LineParser::parseWhole(std::string_view bytes) {
+  const std::string_view text = trim(bytes);
+  if (text.empty()) return;
+  started_ = true;
+  whole_ = true;
+  bracketFirst_ = text.front() == '[';
+  if (bracketFirst_) {
+    const size_t closing = text.rfind(']');
+    if (closing != std::string_view::npos) {
+      wholeName_ = trim(text.substr(1, closing - 1));
+      headerLength_ = wholeName_.size();
+      return;
+    }
+  }
+  if (!keysWanted_) return;
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos) {
+    wholeName_ = text;
+    return;
+  }
+  equalsSeen_ = true;
+  wholeName_ = trimBack(text.substr(0, equals));
+  wholeValue_ = trimFront(text.substr(equals + 1));
+}
+
 std::optional<LineText> LineParser::value() const {
   if (headerLength_ || !equalsSeen_) return std::nullopt;
+  if (whole_)
+    return LineText{wholeValue_.substr(0, valueLimit_), wholeValue_.size(),
+                    wholeValue_.empty() ? '\0' : wholeValue_.back()};
   LineText text = value_.text();
   text.last = value_.last();
   return text;

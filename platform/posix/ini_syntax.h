@@ -69,7 +69,10 @@ class LineParser {
     return headerLength_ ? LineKind::kSection : LineKind::kKey;
   }
   // The section's name for a header, the key's name for a key.
-  LineText name() const { return headerLength_ ? header_.text(*headerLength_) : keyName_.text(); }
+  LineText name() const {
+    if (whole_) return {wholeName_.substr(0, nameLimit_), wholeName_.size()};
+    return headerLength_ ? header_.text(*headerLength_) : keyName_.text();
+  }
   // A key's value; none for a key line without "=" and for a header.
   std::optional<LineText> value() const;
 
@@ -105,8 +108,15 @@ class LineParser {
   };
 
   void feedHeader(std::string_view bytes, bool mayHoldNul);
+  // A line handed over whole, with no NUL: its texts are views into it.
+  void parseWhole(std::string_view bytes);
 
+  size_t nameLimit_;
+  size_t valueLimit_;
   bool keysWanted_ = true;
+  bool whole_ = false;
+  std::string_view wholeName_;
+  std::string_view wholeValue_;
   bool started_ = false;  // a byte that is not blank came
   bool bracketFirst_ = false;
   bool equalsSeen_ = false;
