@@ -3,6 +3,7 @@
 // to the next one, bounded memory on files of any size, and a load at the system-call floor.
 #include <fcntl.h>
 #include <grp.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <seccomp.h>
 #include <sys/file.h>
@@ -572,6 +573,32 @@ TEST_F(ProfileFilePosix, AFileLargerThanTheMemoryAllowedIsReadAndWritten) {
       false);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(fs::file_size(path), size + 2 - 42);
+}
+
+// A load keeps its buffer for the next: whatever the heap's history, loads of a file of up to
+// 1 MiB fault in no page after the first, even with glibc's mmap threshold pinned at its default,
+// where a buffer allocated per call is mapped anew each time.
+TEST_F(ProfileFilePosix, LoadsFaultInNoPageOfTheirOwn) {
+  const std::string path = file("kept.KVL");
+  std::string text = "[Other]\r\n";
+  for (int i = 0; text.size() < 348 * 1024; ++i)
+    text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+  testsupport::writeTextFile(path, text + "[S]\r\nk=found\r\n");
+  const int result = runInChild(
+      [&] {
+        if (mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 1) return 1;
+        if (readKey(path, "S", "k") != "found") return 2;
+        rusage before, after;
+        getrusage(RUSAGE_SELF, &before);
+        for (int i = 0; i < 100; ++i) {
+          if (readKey(path, "S", "k") != "found") return 3;
+        }
+        getrusage(RUSAGE_SELF, &after);
+        // A buffer mapped per call faults in its 87 pages on every one of the 100.
+        return after.ru_minflt - before.ru_minflt < 50 ? 0 : 4;
+      },
+      false);
+  EXPECT_EQ(result, 0);
 }
 
 // A write holds the bytes it writes, never a record per line: sections before, around and behind
