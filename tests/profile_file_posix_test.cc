@@ -579,6 +579,9 @@ TEST_F(ProfileFilePosix, AFileLargerThanTheMemoryAllowedIsReadAndWritten) {
 // 1 MiB fault in no page after the first, even with glibc's mmap threshold pinned at its default,
 // where a buffer allocated per call is mapped anew each time.
 TEST_F(ProfileFilePosix, LoadsFaultInNoPageOfTheirOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator, which touches new pages as it recycles memory, stands in for glibc's";
+#endif
   const std::string path = file("kept.KVL");
   std::string text = "[Other]\r\n";
   for (int i = 0; text.size() < 348 * 1024; ++i)
