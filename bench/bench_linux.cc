@@ -1,9 +1,12 @@
 // tmquivw_bench_linux: PiUiKVL::load and save of libtmquivw.so, bound as a caller binds it, timed
-// in-process against the system calls that their work cannot do without, for a shortcut file that
-// holds 0, 100, 1,000 and 10,000 other lines, and a save in a folder of 10,000 other files; a
-// load of a large file with lone CR line ends against the same file with LF; and the registry
-// file reader's time and memory on the largest file it reads. Min and median over rounds; each row says whether its
-// median is within its bound.
+// in-process against the system calls that their work cannot do without: the load of shortcut
+// files of 0 to 100,000 other lines (one other section, or a header every eight lines) in both
+// states of glibc's heap (its mmap threshold risen, as this process leaves it, and pinned at its
+// default in a copy of the bench started with GLIBC_TUNABLES), the save of files of 0 to 10,000
+// other lines and a save in a folder of 10,000 other files; a load of a large file with lone CR
+// line ends against the same file with LF; and the registry file reader's time and memory on the
+// largest file it reads. Min and median over rounds; each row says whether its median is within
+// its bound.
 //
 //   tmquivw_bench_linux [--rounds N]
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 
 #include "bench/grown_shortcut.h"
 #include "bench/rounds.h"
+#include "platform/profile.h"
 #include "platform/registry.h"
 #include "tmquivw/tmquivw.h"
 
@@ -130,6 +134,26 @@ class RawReader {
   size_t capacity_ = 0;
 };
 
+// Where the floor's count of brackets goes, so that the compiler keeps the pass that makes it.
+volatile size_t bracketsFound = 0;
+
+// The floor of a load: what any reader that finds a section by its header must do, one read of
+// the file into a buffer kept across calls and one memchr pass that finds every "[".
+class BracketFloor {
+ public:
+  size_t read(const char* path) {
+    const std::string_view bytes = reader_.read(path);
+    size_t brackets = 0;
+    for (const char* at = bytes.data(); const void* found = std::memchr(at, '[', bytes.data() + bytes.size() - at);
+         ++brackets)
+      at = static_cast<const char*>(found) + 1;
+    return brackets;
+  }
+
+ private:
+  RawReader reader_;
+};
+
 void durableWrite(const std::string& folder, const std::string& temporary, const std::string& path,
                   const std::string& content) {
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -152,7 +176,7 @@ std::string readFile(const std::string& path) {
 // Load and save of the grown shortcut files, each against its floor.
 int shortcutGrowth(const std::string& root) {
   std::printf(
-      "Linux: load and save of a shortcut file that holds other lines too (%d rounds)\n\n"
+      "\nLinux: save of a shortcut file that holds other lines too (%d rounds)\n\n"
       "| other lines | module us | floor us | ratio min | ratio median | bound | within |\n"
       "|---|---:|---:|---:|---:|---:|---|\n",
       roundSettings.rounds);
@@ -180,9 +204,6 @@ int shortcutGrowth(const std::string& root) {
       ++failures;
       continue;
     }
-    RawReader reader;
-    printRow(
-        "load, " + std::to_string(lines), [&] { record.load(); }, [&] { reader.read(path.c_str()); }, 1.3);
     // A save that changes nothing leaves the file alone: each one here changes a value.
     const std::string floorPath = root + "/floor" + std::to_string(lines) + ".KVL";
     const std::string temporary = root + "/.floor.tmp";
@@ -195,6 +216,126 @@ int shortcutGrowth(const std::string& root) {
           record.save();
         },
         [&] { durableWrite(root, temporary, floorPath, saved[floorNext ^= 1]); }, 1.3);
+  }
+  return failures;
+}
+
+// One load row's module median and its median ratio to the floor, by the row's name, for the
+// comparison of the heap states.
+struct LoadMedian {
+  std::string row;
+  double microseconds;
+  double ratio;
+};
+
+// The load of the grown shortcut files against the floor. At 0 lines the floor is a few
+// microseconds of system calls, and the row states the record's own work beside it: the load's
+// time less that of the engine's read of the same six keys.
+int loadTable(const std::string& root, const char* heapState, std::vector<LoadMedian>& medians) {
+  std::printf(
+      "Linux: load of a shortcut file that holds other lines too, %s (%d rounds)\n\n"
+      "| file | module us | floor us | ratio min | ratio median | bound | within |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n",
+      heapState, roundSettings.rounds);
+  const struct {
+    const char* name;
+    std::string (*text)(int);
+    std::vector<int> sizes;
+  } kinds[] = {{"one other section", bench::shortcutWithOtherLines, {0, 1000, 10000, 100000}},
+               {"a header every 8 lines", bench::shortcutWithSections, {1000, 10000, 100000}}};
+  int failures = 0;
+  for (const auto& kind : kinds) {
+    for (const int lines : kind.sizes) {
+      const std::string path = root + "/load" + std::to_string(lines) + ".KVL";
+      writeFile(path, kind.text(lines));
+      PiUiKVL record{PiString(path.c_str())};
+      if (record.load() != 0 || std::strcmp(record.getSystemName().text(), "SYS1") != 0) {
+        std::fprintf(stderr, "load failed for %s\n", path.c_str());
+        ++failures;
+        continue;
+      }
+      BracketFloor floor;
+      const bench::RoundResult result = bench::runRounds(
+          [&](int iterations) { return timePerCall([&] { record.load(); }, iterations); },
+          [&](int iterations) { return timePerCall([&] { bracketsFound = floor.read(path.c_str()); }, iterations); },
+          roundSettings);
+      const std::string row = std::to_string(lines) + " lines, " + kind.name;
+      medians.push_back({row, result.moduleMicroseconds, result.ratioMedian});
+      std::printf("| %s | %.1f | %.1f | %.3f | %.3f |", row.c_str(), result.moduleMicroseconds,
+                  result.floorMicroseconds, result.ratioMin, result.ratioMedian);
+      if (lines > 0) {
+        printVerdict(result.ratioMedian, 1.3);
+        continue;
+      }
+      char buffers[6][512];
+      platform::ProfileRead reads[6];
+      const char* keys[] = {"QRDALENV", "SystemName", "DefaultView", "OtherViewCmd", "OtherViewMenu", "T7KProfile"};
+      for (int i = 0; i < 6; ++i) reads[i] = {keys[i], "", buffers[i], sizeof buffers[i], 0};
+      const bench::RoundResult engine = bench::runRounds(
+          [&](int iterations) { return timePerCall([&] { record.load(); }, iterations); },
+          [&](int iterations) {
+            return timePerCall([&] { platform::readProfileStrings("QRDALSYSTEM", reads, 6, path.c_str()); },
+                               iterations);
+          },
+          roundSettings);
+      std::printf(" - | the record's own work: %.1f us of the %.1f |\n",
+                  engine.moduleMicroseconds - engine.floorMicroseconds, engine.moduleMicroseconds);
+    }
+  }
+  return failures;
+}
+
+// The same load rows in a copy of this program whose heap keeps glibc's mmap threshold at its
+// default (GLIBC_TUNABLES is read at a program's start): it prints its table, and its medians
+// come back through a pipe. Then each row's time in the two heap states, and how far apart they
+// stand: as the two tables run one after the other on a machine whose load may change between
+// them, the row compares each state's ratio to its floor (the floor's buffer is kept, so its time
+// does not depend on the heap); bound 1.1.
+int heapStates(const std::vector<LoadMedian>& risen) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return 1;
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072", 1);
+    const std::string rounds = std::to_string(roundSettings.rounds), fd = std::to_string(pipeEnds[1]);
+    execl("/proc/self/exe", "tmquivw_bench_linux", "--rounds", rounds.c_str(), "--pinned-load-table", fd.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string reported;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) reported.append(chunk, got);
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the bench with the mmap threshold pinned failed\n");
+    return 1;
+  }
+  // The copy's rows out of their bound count with this process's.
+  const std::string outOfBound = "out of bound\t";
+  if (reported.rfind(outOfBound, 0) == 0) rowsOutOfBound += std::atoi(reported.c_str() + outOfBound.size());
+  std::printf(
+      "\nLinux: load in the two heap states, the mmap threshold risen against pinned at 128 KiB (%d rounds)\n\n"
+      "| file | risen us | pinned us | ratio to floor, risen | pinned | apart | bound | within |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---|\n",
+      roundSettings.rounds);
+  int failures = 0;
+  for (const LoadMedian& row : risen) {
+    const size_t at = reported.find(row.row + "\t");
+    if (at == std::string::npos) {
+      ++failures;
+      continue;
+    }
+    char* end = nullptr;
+    const double pinned = std::strtod(reported.c_str() + at + row.row.size() + 1, &end);
+    const double pinnedRatio = std::strtod(end, nullptr);
+    const double apart = std::max(pinnedRatio, row.ratio) / std::min(pinnedRatio, row.ratio);
+    std::printf("| %s | %.1f | %.1f | %.3f | %.3f | %.3f |", row.row.c_str(), row.microseconds, pinned, row.ratio,
+                pinnedRatio, apart);
+    printVerdict(apart, 1.1);
   }
   return failures;
 }
@@ -391,9 +532,12 @@ int registryReader(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int pinnedReport = -1;  // the pipe of the copy started for the pinned heap state
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       roundSettings.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--pinned-load-table") == 0 && i + 1 < argc) {
+      pinnedReport = std::atoi(argv[++i]);
     } else {
       std::fprintf(stderr, "usage: tmquivw_bench_linux [--rounds N]\n");
       return 2;
@@ -405,7 +549,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string root = pattern;
-  int failures = shortcutGrowth(root);
+  std::vector<LoadMedian> medians;
+  if (pinnedReport >= 0) {
+    std::printf("\n");
+    const int failures = loadTable(root, "the mmap threshold pinned at 128 KiB", medians);
+    fs::remove_all(root);
+    std::string report = "out of bound\t" + std::to_string(rowsOutOfBound) + "\n";
+    for (const LoadMedian& row : medians)
+      report += row.row + "\t" + std::to_string(row.microseconds) + " " + std::to_string(row.ratio) + "\n";
+    const bool sent = write(pinnedReport, report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    std::fflush(stdout);
+    return failures == 0 && sent ? 0 : 1;
+  }
+  // A long-running caller's heap may have freed a large block: glibc then maps no request below
+  // that block's size anew (its mmap threshold rises), as in most of this bench.
+  std::free(std::malloc(4 * 1024 * 1024));
+  int failures = loadTable(root, "the mmap threshold risen", medians);
+  failures += heapStates(medians);
+  failures += shortcutGrowth(root);
   failures += lineEndKinds(root);
   failures += registryReader(root);
   failures += crowdedFolderSave(root);

@@ -71,7 +71,11 @@ int copyWorkstationProfile(char* profilePath, const char* directory, const char*
     // Taken since the existence test (another launch for the system): try the next number.
     if (error == platform::kErrorFileExists || error == platform::kErrorAlreadyExists) continue;
     if (error != 0) return 0;
-    platform::writeProfileString(emulator::kTelnetSection, emulator::kHostNameKey, systemName, name.c_str());
+    // A copy that keeps the template's host would start the wrong system, and be recorded for it.
+    if (!platform::writeProfileString(emulator::kTelnetSection, emulator::kHostNameKey, systemName, name.c_str())) {
+      platform::removeFile(name.c_str());
+      return 0;
+    }
     std::memcpy(profilePath, name.c_str(), name.size() + 1);
     return 1;
   }

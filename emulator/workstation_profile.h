@@ -37,7 +37,8 @@ NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* 
 // puts its path into `profilePath`; 1. Never replaces a file: a name taken meanwhile moves on to
 // the next number. Gives 0, with `profilePath` as it was and nothing written, when no name is
 // free, none can be made (numberedProfileName: no folder, a system name that is no plain file
-// name, or a name too long), or the copy fails.
+// name, or a name too long), or the copy fails; a copy whose host name cannot be written is
+// removed again.
 int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName);
 
 // 1 when `profilePath` names a file that opens for reading. Otherwise shows the missing-profile

@@ -1,8 +1,9 @@
 // The INI engine on arbitrary file bytes: reads of arbitrary names into exact-size heap buffers of
 // 1 to 600 bytes stay inside them and give a text of the file or of the default; writes of a key
 // and value without line breaks read back as the trimming rules say and leave every line they
-// did not touch byte for byte (in a UTF-16 file, character for character); and writes of several keys of one section at
-// once leave the bytes that the same writes one after another leave, and reads of several give what single reads give.
+// did not touch byte for byte (in a UTF-16 file of either byte order, character for character); and writes of several
+// keys of one section at once leave the bytes that the same writes one after another leave, and reads of several give
+// what single reads give.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -43,12 +44,25 @@ bool opensWithByteOrderMark(const std::string& text) {
   return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
 }
 
-// A UTF-16LE file is read, and written back, as its text in UTF-8: the lines are those of that
-// text.
-bool isUtf16(const std::string& bytes) { return bytes.compare(0, 2, "\xFF\xFE") == 0; }
+// A UTF-16 file (LE or BE, by its mark) is read, and written back, as its text in UTF-8: the
+// lines are those of that text. An odd last byte is one more unit of that byte's value.
+bool opensWithUtf16Mark(const std::string& text) {
+  return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
+}
+bool isUtf16(const std::string& bytes) { return opensWithUtf16Mark(bytes); }
 
 std::string textOf(const std::string& bytes) {
-  return isUtf16(bytes) ? platform::utf8FromUtf16Bytes(std::string_view(bytes).substr(2)) : bytes;
+  if (!isUtf16(bytes)) return bytes;
+  const bool little = bytes[0] == '\xFF';
+  const platform::ByteOrder order = little ? platform::ByteOrder::kLittleEndian : platform::ByteOrder::kBigEndian;
+  const std::string_view units = std::string_view(bytes).substr(2);
+  std::string text;
+  platform::appendUtf8FromUtf16Bytes(text, units.substr(0, units.size() / 2 * 2), order, false);
+  if (units.size() % 2 != 0) {
+    const char odd = units.back();
+    platform::appendUtf8FromUtf16Bytes(text, little ? std::string{odd, '\0'} : std::string{'\0', odd}, order, false);
+  }
+  return text;
 }
 
 bool isAscii(const std::string& text) {
@@ -216,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A write keeps the file's encoding. Only a key that opens with the bytes of the UTF-16 mark
     // and lands at the start of an 8-bit file makes it read as UTF-16, on Windows too.
     if (!isUtf16(before) && isUtf16(after)) {
-      FUZZ_REQUIRE(fuzz::trimmed(key).compare(0, 2, "\xFF\xFE") == 0);
+      FUZZ_REQUIRE(opensWithUtf16Mark(fuzz::trimmed(key)));
       continue;
     }
     FUZZ_REQUIRE(isUtf16(after) == isUtf16(before));

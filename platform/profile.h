@@ -12,28 +12,35 @@
 //
 // On POSIX, an INI engine of our own with the same observable behaviour for what the module does:
 // a file name without a folder lies in the working directory; names are matched without regard
-// to ASCII case (bytes of 0x80 and above compare exactly); lines end at LF, CR LF or a lone CR;
-// the first matching section and key count. A NUL byte ends no line, but it ends the section
-// name, key name or value it stands in, as the Windows operations keep them as C strings (so a
-// key behind a hole of NULs in a sparse file is found). A UTF-16LE file that opens with its
-// byte-order mark is read as UTF-8 (a surrogate without its partner as U+FFFD) and written back
-// in UTF-16LE, such a surrogate kept where the write does not change its line; one of more than
-// 8 MiB reads as unusable and is not written (kErrorNotEnoughMemory).
+// to ASCII case (bytes of 0x80 and above compare exactly); lines end at LF, CR LF or a lone CR,
+// and a line of any length is one line, the same to a read and to a write: a section header is a
+// line whose first byte after blanks is "[" and that holds a "]", its name what stands between
+// that "[" and the line's last "]"; any other line that is not blank is a key, its name what
+// stands before its first "=". The first matching section and key count. A NUL byte ends no
+// line, but it ends the section name, key name or value it stands in, as the Windows operations
+// keep them as C strings (so a key behind a hole of NULs in a sparse file is found). A file that
+// opens with a UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian) is read as UTF-8 (a
+// surrogate without its partner as U+FFFD) and written back in its own byte order, such a
+// surrogate kept where the write does not change its line; an odd last byte is one more unit of
+// that byte's value (its missing half zero; Windows, under Wine, pairs it with whatever byte its
+// memory holds behind the file), made a whole unit when a line is written behind it.
 //
-// Memory is bounded whatever the file's size: a read scans the file in pieces of 1 MiB (a file
-// of that size or less in one read), passes the holes of a sparse file over, and stops at the
-// end of its section; a line longer than 32 KiB is read by its first 32 KiB. A write of a file
-// of at most 1 MiB writes it from the read's piece; of a larger one it holds only the lines of
-// the section it changes (at most 64 MiB, else a batch goes key by key; a single key holds one
-// line) and copies the rest, holes of a sparse file staying holes. A write keeps every other
-// line byte for byte and writes its own lines with CR LF. It opens the file through its path as
-// the kernel resolves it, so the kernel's rules for symbolic links (fs.protected_symlinks) apply
-// to it as to any open, and it holds an exclusive lock on the folder that the file stands in and
-// one on the file itself while it reads, changes and commits it, so that concurrent writers
-// through any of its names lose no key. It waits at most 5 seconds for a lock that another
-// process holds (any reader may hold one), then fails with kErrorSharingViolation, the file
-// untouched; a folder it may not read, and a file system that takes no such lock, go on without
-// it. What it writes, as on Windows:
+// Memory is bounded whatever the file's size and the length of its lines: a read scans the file
+// in pieces of 1 MiB (a file of that size or less in one read) into a buffer that the engine
+// keeps for its next calls (four, for calls at the same time), so that a load maps no memory and
+// faults in no page of its own; it passes the holes of a sparse file over and stops at the end of
+// its section, and of a line it keeps no more than the names it looks for and the value that its
+// buffer takes. A write holds the lines it writes and the bytes between the first and the last
+// line it changes (at most 1 MiB, else a batch goes key by key), written from the read's buffer
+// for a file of at most 1 MiB, else copied from the file with the rest, holes of a sparse file
+// staying holes. A write keeps every other line byte for byte and writes its own lines with CR
+// LF. It opens the file through its path as the kernel resolves it, so the kernel's rules for
+// symbolic links (fs.protected_symlinks) apply to it as to any open, and it holds an exclusive
+// lock on the folder that the file stands in and one on the file itself while it reads, changes
+// and commits it, so that concurrent writers through any of its names lose no key. It waits at
+// most 5 seconds for a lock that another process holds (any reader may hold one), then fails
+// with kErrorSharingViolation, the file untouched; a folder it may not read, and a file system
+// that takes no such lock, go on without it. What it writes, as on Windows:
 //  - it needs write permission on the file itself (else kErrorAccessDenied, the file untouched);
 //  - a symbolic link is followed and the file it names written (created when missing; the link
 //    stays);
@@ -95,10 +102,11 @@ struct ProfileWrite {
 
 // Writes several keys of one section, in order, leaving the file as the single writes one after
 // another would. On Windows one private-profile write per key under one save lock, stopping at
-// the first failure (the keys before it written); on POSIX all or nothing: one locked read and one write of the
-// file, and on failure (the first key's refusal, or the write's) the file as it was (except in a
-// section too large to hold, written key by key). On failure gives false, and lastErrorCode()
-// tells why.
+// the first failure (the keys before it written); on POSIX all or nothing: one locked read and
+// one write of the file, and on failure (the first key's refusal, or the write's) the file as it
+// was, except where the batch is written key by key under the one lock: its changes lie more than
+// 1 MiB apart, or a key's name holds "=" or opens with "[" or a byte of a byte-order mark, so
+// that its line may change what the keys after it find. On failure gives false, and lastErrorCode() tells why.
 bool writeProfileStrings(const char* section, const ProfileWrite* writes, size_t count, const char* file);
 
 }  // namespace platform

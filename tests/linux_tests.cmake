@@ -4,6 +4,9 @@ tmq_add_test(profile_posix_test SOURCES profile_posix_test.cc LIBRARIES tmq_plat
 target_compile_definitions(profile_posix_test PRIVATE TMQ_INI_CASES="${TMQ_INI_CASES}")
 # libseccomp: a child refuses O_TMPFILE, as a file system without it does.
 tmq_add_test(profile_file_posix_test SOURCES profile_file_posix_test.cc LIBRARIES tmq_platform seccomp)
+# It mounts a full tmpfs for the profile folder when it may, and starts the navigator as a sentinel.
+tmq_add_test(workstation_profile_posix_test SOURCES workstation_profile_posix_test.cc LIBRARIES tmquivw_imports
+             LOCKS emulator_registry shell_folders)
 tmq_add_test(command_line_posix_test SOURCES command_line_posix_test.cc LIBRARIES tmq_platform)
 target_compile_definitions(command_line_posix_test PRIVATE TMQ_COMMAND_LINE_CASES="${TMQ_COMMAND_LINE_CASES}"
   TMQ_COMMAND_LINE_WINDOWS_RESULTS="${TMQ_WINDOWS_BUILD_DIR}/artifacts/command_line_windows.txt")

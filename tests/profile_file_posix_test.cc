@@ -3,6 +3,7 @@
 // to the next one, bounded memory on files of any size, and a load at the system-call floor.
 #include <fcntl.h>
 #include <grp.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <seccomp.h>
 #include <sys/file.h>
@@ -572,6 +573,101 @@ TEST_F(ProfileFilePosix, AFileLargerThanTheMemoryAllowedIsReadAndWritten) {
       false);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(fs::file_size(path), size + 2 - 42);
+}
+
+// A load keeps its buffer for the next: whatever the heap's history, loads of a file of up to
+// 1 MiB fault in no page after the first, even with glibc's mmap threshold pinned at its default,
+// where a buffer allocated per call is mapped anew each time.
+TEST_F(ProfileFilePosix, LoadsFaultInNoPageOfTheirOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator, which touches new pages as it recycles memory, stands in for glibc's";
+#endif
+  const std::string path = file("kept.KVL");
+  std::string text = "[Other]\r\n";
+  for (int i = 0; text.size() < 348 * 1024; ++i)
+    text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+  testsupport::writeTextFile(path, text + "[S]\r\nk=found\r\n");
+  const int result = runInChild(
+      [&] {
+        if (mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 1) return 1;
+        if (readKey(path, "S", "k") != "found") return 2;
+        rusage before, after;
+        getrusage(RUSAGE_SELF, &before);
+        for (int i = 0; i < 100; ++i) {
+          if (readKey(path, "S", "k") != "found") return 3;
+        }
+        getrusage(RUSAGE_SELF, &after);
+        // A buffer mapped per call faults in its 87 pages on every one of the 100.
+        return after.ru_minflt - before.ru_minflt < 50 ? 0 : 4;
+      },
+      false);
+  EXPECT_EQ(result, 0);
+}
+
+// A write holds the bytes it writes, never a record per line: sections before, around and behind
+// 30 MiB of blank lines are read and written with 24 MiB more address space than the process has.
+TEST_F(ProfileFilePosix, AWriteBesideThirtyMiBOfBlankLinesHoldsOnlyWhatItWrites) {
+  const std::string path = file("blanks.KVL");
+  const std::string blanks(30u * 1024 * 1024, '\n');
+  testsupport::writeTextFile(path, "[QRDALSYSTEM]\r\nSystemName=A\r\nDefaultView=1\r\n" + blanks +
+                                       "[S]\r\nfirst=1\r\n" + blanks + "last=2\r\n[Other]\r\nk=1\r\n");
+  const int result = runInChild(
+      [&] {
+        const rlim_t limit = testsupport::mappedBytes() + 24 * 1024 * 1024;
+        const struct rlimit bound = {limit, limit};
+        if (setrlimit(RLIMIT_AS, &bound) != 0) return 1;
+        const platform::ProfileWrite system[] = {{"SystemName", "B"}, {"DefaultView", "2"}, {"T7KProfile", "p"}};
+        if (!platform::writeProfileStrings("QRDALSYSTEM", system, 3, path.c_str())) return 2;
+        // Its changes lie 30 MiB apart: written key by key.
+        const platform::ProfileWrite both[] = {{"first", "10"}, {"last", "20"}};
+        if (!platform::writeProfileStrings("S", both, 2, path.c_str())) return 3;
+        if (!platform::writeProfileString("Other", "k", "2", path.c_str())) return 4;
+        if (readKey(path, "QRDALSYSTEM", "SystemName") != "B" || readKey(path, "QRDALSYSTEM", "T7KProfile") != "p")
+          return 5;
+        if (readKey(path, "S", "first") != "10" || readKey(path, "S", "last") != "20") return 6;
+        if (readKey(path, "Other", "k") != "2") return 7;
+        return 0;
+      },
+      false);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(testsupport::readTextFile(path) == "[QRDALSYSTEM]\r\nSystemName=B\r\nDefaultView=2\r\nT7KProfile=p\r\n" +
+                                                     blanks + "[S]\r\nfirst=10\r\n" + blanks +
+                                                     "last=20\r\n[Other]\r\nk=2\r\n")
+      << "the blank lines as they were, the written keys where the writes one by one put them";
+}
+
+// A UTF-16 file of any size is read and written in pieces: 40 MiB in either byte order, its
+// sections on both sides of the bulk, with 24 MiB more address space than the process has.
+TEST_F(ProfileFilePosix, AUtf16FileOfAnySizeIsReadAndWrittenInBoundedMemory) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "UTF-16BE" : "UTF-16LE");
+    const auto wide = [bigEndian](const std::string& text) {
+      std::string bytes;
+      for (const char c : text) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+      return bytes;
+    };
+    std::string bulk = "[Bulk]\r\n";
+    for (int i = 0; bulk.size() < 20u * 1024 * 1024; ++i) bulk += "key" + std::to_string(i) + "=value\r\n";
+    const std::string path = file(bigEndian ? "be.ini" : "le.ini");
+    const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    testsupport::writeTextFile(path, mark + wide("[S]\r\nk=1\r\n" + bulk + "[T]\r\nt=2\r\n"));
+    const int result = runInChild(
+        [&] {
+          const rlim_t limit = testsupport::mappedBytes() + 24 * 1024 * 1024;
+          const struct rlimit bound = {limit, limit};
+          if (setrlimit(RLIMIT_AS, &bound) != 0) return 1;
+          if (readKey(path, "S", "k") != "1" || readKey(path, "T", "t") != "2") return 2;
+          if (!platform::writeProfileString("S", "k", "changed", path.c_str())) return 3;
+          if (!platform::writeProfileString("T", "new", "3", path.c_str())) return 4;
+          if (readKey(path, "S", "k") != "changed" || readKey(path, "T", "new") != "3") return 5;
+          return 0;
+        },
+        false);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(testsupport::readTextFile(path) ==
+                mark + wide("[S]\r\nk=changed\r\n" + bulk + "[T]\r\nt=2\r\nnew=3\r\n"))
+        << "the other lines as they were, the written ones in the file's byte order";
+  }
 }
 
 // A sparse file of 50 GB: read at once, a key behind its hole found (a NUL ends no line), and a

@@ -1,7 +1,8 @@
 // The POSIX INI engine's own promises, beyond what the differential cases compare with Windows:
 // the file replaced in one step with its permissions, writes through a link, failures that leave
 // the file as it was with the Windows error number, concurrent writers that lose no key, and the
-// batch reads and writes giving, for every differential case, what the single calls give.
+// batch reads and writes giving, for every differential case, what the single calls give; lines
+// longer than a read's piece, and the odd last byte of a UTF-16 file.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -9,17 +10,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/posix/ini_syntax.h"
 #include "platform/profile.h"
 #include "tests/support/ini_cases.h"
 #include "tests/support/test_files.h"
@@ -388,7 +393,7 @@ TEST_F(ProfilePosix, ALargeFileReadInPiecesGivesWhatTheSmallFileGives) {
       return s.fields[0].find_first_not_of(" \t") == std::string::npos;
     });
     if (c.start != IniCase::Start::kFile || namelessSection || c.content.rfind("\xEF\xBB\xBF", 0) == 0 ||
-        c.content.rfind("\xFF\xFE", 0) == 0)
+        c.form != IniCase::Form::kBytes)
       continue;
     SCOPED_TRACE("case " + c.name);
     const std::string small = file(c.name + ".ini");
@@ -423,6 +428,197 @@ TEST_F(ProfilePosix, AUtf16FileKeepsItsCharactersBeyondAscii) {
       "z\0=\0\x34\xD8\x1E\xDD\r\0\n\0l\0=\0\x34\xD8\r\0\n\0";
   EXPECT_EQ(testsupport::readTextFile(path), std::string(written, sizeof written - 1))
       << "the other lines as they were";
+}
+
+// A batch leaves what its writes one after another leave, also where a key's line reads back as
+// another key or as a header, or a value's trailing blanks are not read back.
+TEST_F(ProfilePosix, ABatchWhoseLinesReadBackOtherwiseLeavesWhatTheSingleWritesLeave) {
+  const struct {
+    const char* why;
+    std::vector<platform::ProfileWrite> writes;
+  } rows[] = {
+      {"a key holding =", {{"a=b", "v"}, {"a", "x"}}},
+      {"a key that makes a header", {{"[x", "y]"}, {"k", "1"}, {"k2", "2"}}},
+      {"a value's trailing blanks", {{"k", "v  "}, {"k", "v"}, {"j", "w "}, {"j", "w "}}},
+      {"a key behind a byte-order mark", {{"\xEF\xBB\xBFk", "1"}, {"k", "2"}}},
+  };
+  for (const auto& row : rows) {
+    for (const std::string& original : {std::string(), std::string("[S]\r\nk=0\r\n"), std::string("k=0")}) {
+      SCOPED_TRACE(std::string(row.why) + ", into \"" + original + "\"");
+      const std::string single = file("single.ini"), batch = file("batch.ini");
+      for (const std::string& path : {single, batch}) {
+        fs::remove(path);
+        if (!original.empty()) testsupport::writeTextFile(path, original);
+      }
+      for (const char* section : {"", "S"}) {
+        for (const platform::ProfileWrite& write : row.writes)
+          ASSERT_TRUE(platform::writeProfileString(section, write.key, write.value, single.c_str()));
+        ASSERT_TRUE(platform::writeProfileStrings(section, row.writes.data(), row.writes.size(), batch.c_str()));
+        EXPECT_EQ(testsupport::readTextFile(batch), testsupport::readTextFile(single)) << "section " << section;
+      }
+    }
+  }
+}
+
+// A file's text in one of the forms a file takes: bytes, or each byte as a UTF-16 unit after the
+// byte-order mark.
+enum class Form { kBytes, kUtf16LittleEndian, kUtf16BigEndian };
+
+std::string inForm(const std::string& text, Form form) {
+  if (form == Form::kBytes) return text;
+  const bool little = form == Form::kUtf16LittleEndian;
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  bytes.reserve(2 * text.size() + 2);
+  for (const char c : text) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+// A line of any length is the same line to the read and the write, also when it is longer than
+// the read's piece of 1 MiB: a header whose name goes on behind its first "]", a header whose
+// "]" stands behind the blanks, a key behind blanks, a long value.
+TEST_F(ProfilePosix, ALineLongerThanAReadsPieceIsTheSameLineToReadAndWrite) {
+  constexpr size_t kLong = 3 * 1024 * 1024 + 7;
+  const std::string xs(kLong, 'x'), blanks(kLong, ' ');
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* section;  // the section written
+    const char* key;
+    std::vector<std::array<const char*, 3>> reads;  // section, key, value expected after the write
+  } rows[] = {
+      {"a header's name behind its first ]",
+       "[QRDALSYSTEM]" + xs + "]\r\nSystemName=OLD\r\n",
+       "QRDALSYSTEM",
+       "SystemName",
+       {{"QRDALSYSTEM", "SystemName", "NEW"}}},
+      {"a header's ] behind blanks",
+       "[QRDALSYSTEM]\r\nSystemName=Y\r\n[Other" + blanks + "]\r\nSystemName=X\r\n",
+       "Other",
+       "SystemName",
+       {{"Other", "SystemName", "NEW"}, {"QRDALSYSTEM", "SystemName", "Y"}}},
+      {"a header behind blanks",
+       "[S]\r\nk=1\r\n" + blanks + "[Other]\r\nk=2\r\n",
+       "Other",
+       "k",
+       {{"Other", "k", "NEW"}, {"S", "k", "1"}}},
+      {"a key behind blanks",
+       "[S]\r\n" + blanks + "k=v\r\n[T]\r\nk=2\r\n",
+       "S",
+       "k",
+       {{"S", "k", "NEW"}, {"T", "k", "2"}}},
+      {"a long value",
+       "[S]\r\nlong=" + xs + "\r\nk=1\r\n",
+       "S",
+       "k",
+       {{"S", "k", "NEW"}, {"S", "long", "xxxxxxxxxxxxxxxxxxxx"}}},
+  };
+  for (const Form form : {Form::kBytes, Form::kUtf16LittleEndian, Form::kUtf16BigEndian}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (form == Form::kBytes ? "" : ", UTF-16"));
+      const std::string path = file("long.ini");
+      testsupport::writeTextFile(path, inForm(row.text, form));
+      ASSERT_TRUE(platform::writeProfileString(row.section, row.key, "NEW", path.c_str()));
+      for (const auto& [section, key, value] : row.reads) {
+        char buffer[21];
+        platform::readProfileString(section, key, "<none>", buffer, sizeof buffer, path.c_str());
+        EXPECT_STREQ(buffer, value) << section << "|" << key;
+      }
+      // A second write finds what the first wrote, and adds nothing.
+      const uintmax_t size = fs::file_size(path);
+      ASSERT_TRUE(platform::writeProfileString(row.section, row.key, "AGAIN", path.c_str()));
+      EXPECT_EQ(fs::file_size(path), size + (form == Form::kBytes ? 2 : 4));
+    }
+  }
+}
+
+// A hole of a sparse file holds NULs, and a NUL ends a header's name: "[Oth" + hole + "er]" is
+// the section "Oth".
+TEST_F(ProfilePosix, AHoleInAHeaderEndsItsName) {
+  const std::string path = file("holed.ini");
+  const off_t hole = off_t{64} * 1024 * 1024;
+  testsupport::writeTextFile(path, "[Oth");
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "er]\r\nk=1\r\n", 10, hole), 10);
+  close(fd);
+  EXPECT_EQ(readKey(path, "Oth", "k"), "1");
+  EXPECT_EQ(readKey(path, "Other", "k"), "<none>");
+  ASSERT_TRUE(platform::writeProfileString("Oth", "k", "2", path.c_str()));
+  EXPECT_EQ(readKey(path, "Oth", "k"), "2");
+  EXPECT_EQ(fs::file_size(path), static_cast<uintmax_t>(hole) + 10) << "the key's line rewritten in place";
+}
+
+// An odd last byte of a UTF-16 file is one more unit of that byte's value (its other half zero):
+// it ends the last line's text, and a line written behind it makes the unit whole.
+TEST_F(ProfilePosix, AnOddLastByteOfAUtf16FileIsAUnitOfItsValue) {
+  for (const Form form : {Form::kUtf16LittleEndian, Form::kUtf16BigEndian}) {
+    SCOPED_TRACE(form == Form::kUtf16LittleEndian ? "UTF-16LE" : "UTF-16BE");
+    const std::string path = file(form == Form::kUtf16LittleEndian ? "le.ini" : "be.ini");
+    testsupport::writeTextFile(path, inForm("[S]\r\nk=1", form) + "A");
+    EXPECT_EQ(readKey(path, "S", "k"), "1A");
+    ASSERT_TRUE(platform::writeProfileString("S", "j", "2", path.c_str()));
+    EXPECT_EQ(testsupport::readTextFile(path), inForm("[S]\r\nk=1A\r\nj=2\r\n", form));
+    // Where the write changes another line, the byte stays as it is.
+    testsupport::writeTextFile(path, inForm("[S]\r\nk=1\r\n[T]\r\nt=", form) + "B");
+    ASSERT_TRUE(platform::writeProfileString("S", "k", "2", path.c_str()));
+    EXPECT_EQ(testsupport::readTextFile(path), inForm("[S]\r\nk=2\r\n[T]\r\nt=", form) + "B");
+    EXPECT_EQ(readKey(path, "T", "t"), "B");
+  }
+}
+
+// The parser reads a line in pieces of any size as it reads it whole: every line of every
+// differential case, cut at many places.
+TEST(IniLineParser, ALineInPiecesParsesAsTheWholeLine) {
+  struct Parsed {
+    platform::ini::LineKind kind;
+    std::string name;
+    size_t nameLength;
+    std::optional<std::string> value;
+    size_t valueLength;
+    char last;
+    bool operator==(const Parsed& other) const {
+      return kind == other.kind && name == other.name && nameLength == other.nameLength && value == other.value &&
+             valueLength == other.valueLength && last == other.last;
+    }
+  };
+  // Cut at its end, the line is handed over whole in one piece that stays.
+  const auto parse = [](const std::string& line, size_t cut, size_t limit) {
+    platform::ini::LineParser parser(limit, limit);
+    parser.begin(true);
+    const std::string first = line.substr(0, cut), second = line.substr(cut);
+    if (cut < line.size()) parser.feed(first, false);
+    parser.feed(cut < line.size() ? second : first, true);
+    const std::optional<platform::ini::LineText> value = parser.value();
+    return Parsed{parser.kind(),
+                  std::string(parser.name().kept),
+                  parser.name().length,
+                  value ? std::optional<std::string>(std::string(value->kept)) : std::nullopt,
+                  value ? value->length : 0,
+                  value ? value->last : '\0'};
+  };
+  std::vector<std::string> lines = {" \t[ a ]b ] \r\n", "[a\0]x]", "k\0x=v", "k = v\0w \r", "[\r\n", "=", " \x1a "};
+  for (const IniCase& c : loadIniCases()) {
+    for (size_t begin = 0; begin < c.content.size();) {
+      const size_t end = std::min(c.content.find_first_of("\r\n", begin), c.content.size());
+      lines.push_back(c.content.substr(begin, end + 1 - begin));
+      begin = end + 1;
+    }
+  }
+  for (const std::string& line : lines) {
+    // Limits below the line's length keep the names' and values' first bytes alike, too.
+    for (const size_t limit : {line.size(), size_t{3}}) {
+      const Parsed whole = parse(line, line.size(), limit);
+      // Every place of a short line; a long one's ends and middle.
+      std::vector<size_t> cuts = {0, 1, line.size() / 2, line.size() - 1};
+      if (line.size() <= 256) {
+        cuts.resize(line.size());
+        std::iota(cuts.begin(), cuts.end(), 0);
+      }
+      for (const size_t cut : cuts)
+        EXPECT_TRUE(parse(line, cut, limit) == whole)
+            << "the line \"" << line << "\" cut at " << cut << ", limit " << limit;
+    }
+  }
 }
 
 }  // namespace

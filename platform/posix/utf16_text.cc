@@ -27,9 +27,7 @@ void appendUtf8(std::string& text, char32_t codePoint) {
   }
 }
 
-std::string utf8FromUtf16(std::u16string_view text, bool keepLoneSurrogates) {
-  std::string result;
-  result.reserve(text.size());
+void appendUtf8FromUtf16(std::string& result, std::u16string_view text, bool keepLoneSurrogates) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     if (isLeadSurrogate(unit) && i + 1 < text.size() && isTrailSurrogate(text[i + 1])) {
@@ -41,12 +39,21 @@ std::string utf8FromUtf16(std::u16string_view text, bool keepLoneSurrogates) {
       appendUtf8(result, unit);
     }
   }
+}
+
+std::string utf8FromUtf16(std::u16string_view text, bool keepLoneSurrogates) {
+  std::string result;
+  result.reserve(text.size());
+  appendUtf8FromUtf16(result, text, keepLoneSurrogates);
   return result;
 }
 
-void appendUtf16Unit(std::string& bytes, char16_t unit) {
-  bytes += static_cast<char>(unit & 0xFF);
-  bytes += static_cast<char>(unit >> 8);
+void appendUtf16Unit(std::string& bytes, char16_t unit, ByteOrder order) {
+  const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+  if (order == ByteOrder::kLittleEndian)
+    bytes.append({low, high});
+  else
+    bytes.append({high, low});
 }
 
 // The character that starts at `text[at]` and the number of its bytes; U+FFFD and 1 for a byte
@@ -71,7 +78,7 @@ char32_t decodeUtf8(std::string_view text, size_t at, size_t& length, bool allow
   return codePoint;
 }
 
-std::string utf16BytesFrom(std::string_view text, bool allowSurrogates) {
+std::string utf16BytesFrom(std::string_view text, bool allowSurrogates, ByteOrder order) {
   std::string bytes;
   bytes.reserve(text.size() * 2);
   for (size_t at = 0; at < text.size();) {
@@ -79,27 +86,33 @@ std::string utf16BytesFrom(std::string_view text, bool allowSurrogates) {
     const char32_t codePoint = decodeUtf8(text, at, length, allowSurrogates);
     at += length;
     if (codePoint < 0x10000) {
-      appendUtf16Unit(bytes, static_cast<char16_t>(codePoint));
+      appendUtf16Unit(bytes, static_cast<char16_t>(codePoint), order);
     } else {
-      appendUtf16Unit(bytes, static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
-      appendUtf16Unit(bytes, static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+      appendUtf16Unit(bytes, static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)), order);
+      appendUtf16Unit(bytes, static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)), order);
     }
   }
   return bytes;
 }
 
-std::u16string unitsOf(std::string_view bytes) {
+std::u16string unitsOf(std::string_view bytes, ByteOrder order = ByteOrder::kLittleEndian) {
   std::u16string units(bytes.size() / 2, u'\0');
+  const size_t low = order == ByteOrder::kLittleEndian ? 0 : 1;
   for (size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i + low]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1 - low]) << 8);
   return units;
 }
 
 }  // namespace
 
-std::string utf16BytesFromUtf8(std::string_view text) { return utf16BytesFrom(text, false); }
-std::string utf16BytesFromWtf8(std::string_view text) { return utf16BytesFrom(text, true); }
+std::string utf16BytesFromUtf8(std::string_view text) { return utf16BytesFrom(text, false, ByteOrder::kLittleEndian); }
+std::string utf16BytesFromWtf8(std::string_view text) { return utf16BytesFrom(text, true, ByteOrder::kLittleEndian); }
+std::string utf16BytesFromWtf8(std::string_view text, ByteOrder order) { return utf16BytesFrom(text, true, order); }
+
+void appendUtf8FromUtf16Bytes(std::string& text, std::string_view bytes, ByteOrder order, bool keepLoneSurrogates) {
+  appendUtf8FromUtf16(text, unitsOf(bytes, order), keepLoneSurrogates);
+}
 std::string utf8FromUtf16Bytes(std::string_view bytes) { return utf8FromUtf16(unitsOf(bytes), false); }
 std::string wtf8FromUtf16Bytes(std::string_view bytes) { return utf8FromUtf16(unitsOf(bytes), true); }
 

@@ -25,4 +25,15 @@ std::string utf16BytesFromWtf8(std::string_view text);
 // inside a character.
 size_t utf8CutPoint(std::string_view text, size_t limit);
 
+// The two orders of a unit's bytes.
+enum class ByteOrder { kLittleEndian, kBigEndian };
+
+// Appends the UTF-16 `bytes` in `order` (an even count; a surrogate pair cut at their end is
+// two lone surrogates) to `text` in UTF-8, a surrogate without its partner as U+FFFD or, with
+// `keepLoneSurrogates`, in generalized UTF-8 as wtf8FromUtf16Bytes keeps it.
+void appendUtf8FromUtf16Bytes(std::string& text, std::string_view bytes, ByteOrder order, bool keepLoneSurrogates);
+
+// utf16BytesFromWtf8 in either order.
+std::string utf16BytesFromWtf8(std::string_view text, ByteOrder order);
+
 }  // namespace platform

@@ -44,9 +44,24 @@ struct IniCase {
   std::string name;
   enum class Start { kNoFile, kFile, kFolder, kMissingFolder } start = Start::kNoFile;
   std::string content;
+  // How a text of the file's lines is stored: bytes, or each byte as one UTF-16 unit.
+  enum class Form { kBytes, kUtf16LittleEndian, kUtf16BigEndian } form = Form::kBytes;
   std::vector<IniCaseStep> steps;
   std::set<std::string> differs;  // "read", "write", "file": known differences from Windows
 };
+
+// Each byte of `text` as one UTF-16 unit in `form`, or the bytes themselves.
+inline std::string inForm(const std::string& text, IniCase::Form form) {
+  if (form == IniCase::Form::kBytes) return text;
+  std::string bytes;
+  for (const char c : text) {
+    if (form == IniCase::Form::kUtf16LittleEndian)
+      bytes.append({c, '\0'});
+    else
+      bytes.append({'\0', c});
+  }
+  return bytes;
+}
 
 // False, with `error` saying why, for a file that cannot be read or a line it does not know.
 inline bool loadIniCases(const std::string& path, std::vector<IniCase>* cases, std::string* error) {
@@ -75,11 +90,21 @@ inline bool loadIniCases(const std::string& path, std::vector<IniCase>* cases, s
     if (verb == "file") {
       current.start = IniCase::Start::kFile;
       current.content += unescapeCaseText(rest);
-    } else if (verb == "utf16-file") {
-      // A byte-order mark, then each byte of the text as one UTF-16LE unit.
-      if (current.start != IniCase::Start::kFile) current.content = "\xFF\xFE";
+    } else if (verb == "utf16-file" || verb == "utf16be-file") {
+      // A byte-order mark, then each byte of the text as one UTF-16 unit.
+      const bool big = verb == "utf16be-file";
+      if (current.start != IniCase::Start::kFile) current.content = big ? "\xFE\xFF" : "\xFF\xFE";
       current.start = IniCase::Start::kFile;
-      for (const char c : unescapeCaseText(rest)) current.content.append({c, '\0'});
+      current.form = big ? IniCase::Form::kUtf16BigEndian : IniCase::Form::kUtf16LittleEndian;
+      current.content += inForm(unescapeCaseText(rest), current.form);
+    } else if (verb == "repeat") {
+      // COUNT TEXT: the text COUNT times, in the file's form.
+      const size_t space = rest.find(' ');
+      const unsigned long count = std::strtoul(rest.substr(0, space).c_str(), nullptr, 10);
+      const std::string text =
+          inForm(unescapeCaseText(space == std::string::npos ? "" : rest.substr(space + 1)), current.form);
+      current.start = IniCase::Start::kFile;
+      for (unsigned long i = 0; i < count; ++i) current.content += text;
     } else if (verb == "folder") {
       current.start = IniCase::Start::kFolder;
     } else if (verb == "missing-folder") {
