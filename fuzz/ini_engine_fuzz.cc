@@ -99,9 +99,10 @@ bool isWrittenLine(const std::string& line, const std::string& key, const std::s
 // The write changed at most one line (the key's own, or a last line that gained its line end) and
 // added at most the section's header and the key's line in one place; all else is as it was.
 void requireOtherLinesKept(std::string before, std::string after, const std::string& section, const std::string& key,
-                           const std::string& value) {
-  // The engine reads the lines behind a byte-order mark, and inserts there.
-  if (opensWithByteOrderMark(before)) {
+                           const std::string& value, bool utf16) {
+  // The engine reads the lines of an 8-bit file behind its UTF-8 byte-order mark, and inserts
+  // there; in a UTF-16 file, a U+FEFF behind the file's own mark is text of its first line.
+  if (!utf16 && opensWithByteOrderMark(before)) {
     FUZZ_REQUIRE(opensWithByteOrderMark(after));
     before.erase(0, kByteOrderMark.size());
     after.erase(0, kByteOrderMark.size());
@@ -236,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(isUtf16(after) == isUtf16(before));
     // Text beyond ASCII that is not valid UTF-8 is written into a UTF-16 file as U+FFFD.
     if (isUtf16(before) && !(isAscii(section) && isAscii(key) && isAscii(value))) continue;
-    requireOtherLinesKept(textOf(before), textOf(after), section, key, value);
+    requireOtherLinesKept(textOf(before), textOf(after), section, key, value, isUtf16(before));
     // A key with "=" or one that opens with "[" makes a line the engine reads otherwise (a shorter
     // key, a section header), on Windows too: nothing to read back.
     // So does a key that opens with the bytes of a byte-order mark and lands at the file's start.
