@@ -2,7 +2,8 @@
 // the file replaced in one step with its permissions, writes through a link, failures that leave
 // the file as it was with the Windows error number, concurrent writers that lose no key, and the
 // batch reads and writes giving, for every differential case, what the single calls give; lines
-// longer than a read's piece, and the odd last byte of a UTF-16 file.
+// longer than a read's piece, a CR or a lead surrogate at a piece's end, and the odd last byte of
+// a UTF-16 file.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -527,6 +530,75 @@ TEST_F(ProfilePosix, ALineLongerThanAReadsPieceIsTheSameLineToReadAndWrite) {
       const uintmax_t size = fs::file_size(path);
       ASSERT_TRUE(platform::writeProfileString(row.section, row.key, "AGAIN", path.c_str()));
       EXPECT_EQ(fs::file_size(path), size + (form == Form::kBytes ? 2 : 4));
+    }
+  }
+}
+
+// The text's UTF-16 units in the form's byte order, without a byte-order mark; in bytes, each
+// unit (ASCII only) as its byte.
+std::string unitsInForm(std::u16string_view text, Form form) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    if (form == Form::kBytes) {
+      bytes += low;
+    } else {
+      bytes += form == Form::kUtf16LittleEndian ? std::string{low, high} : std::string{high, low};
+    }
+  }
+  return bytes;
+}
+
+// A line longer than a read's piece goes to the parser piece by piece; where the buffer ends in
+// a CR or a lead surrogate, what that unit is shows only with the unit after it. A lone CR there
+// still ends the line, so that the next line stays a line of its own, and a pair split there
+// stays one character. Each row's long line runs from its start to its seam's first unit, the
+// last of the buffer that holds the line from its start. The key's line, of the value 1, ends the
+// file; the write rewrites that line alone.
+TEST_F(ProfilePosix, AUnitEndingAReadsPieceIsReadWithTheUnitAfterIt) {
+  constexpr size_t kPiece = 1024 * 1024;  // the engine's piece, kReadPieceSize
+  const struct {
+    const char* what;
+    bool wideOnly;
+    std::u16string_view before;            // the lines before the long line
+    std::u16string_view opening, closing;  // the long line's text before and after its filler
+    char16_t filler;
+    std::u16string_view seam, after;
+    const char* key;                // UTF-8
+    std::u16string_view rewritten;  // the key's line as the write leaves it
+  } rows[] = {
+      {"a header ended by a lone CR", false, u"[S]\r\nk=1\r\n", u"[T", u"]", u' ', u"\r", u"a=1\r\n", "a", u"a=2\r\n"},
+      {"a key ended by a lone CR", false, u"[T]\r\n", u"", u"k=v", u' ', u"\r", u"a=1\r\n", "a", u"a=2\r\n"},
+      {"a value ended by a lone CR", false, u"[T]\r\n", u"k=", u"", u'x', u"\r", u"a=1\r\n", "a", u"a=2\r\n"},
+      {"a key's name split in its surrogate pair", true, u"[T]\r\n", u"", u"", u' ', u"\U0001D11E", u"=1\r\n",
+       "\xF0\x9D\x84\x9E", u"\U0001D11E=2\r\n"},
+  };
+  const std::pair<Form, const char*> forms[] = {
+      {Form::kBytes, ""}, {Form::kUtf16LittleEndian, ", UTF-16LE"}, {Form::kUtf16BigEndian, ", UTF-16BE"}};
+  for (const auto& [form, formName] : forms) {
+    for (const auto& row : rows) {
+      if (row.wideOnly && form == Form::kBytes) continue;
+      SCOPED_TRACE(std::string(row.what) + formName);
+      const size_t unitsToSeam = kPiece / (form == Form::kBytes ? 1 : 2);
+      const std::u16string filler(unitsToSeam - row.opening.size() - row.closing.size() - 1, row.filler);
+      std::u16string text(row.before);
+      text.append(row.opening).append(filler).append(row.closing).append(row.seam).append(row.after);
+      const std::string path = file("seam.ini");
+      testsupport::writeTextFile(path, inForm("", form) + unitsInForm(text, form));
+      EXPECT_EQ(readKey(path, "T", row.key), "1");
+
+      ASSERT_TRUE(platform::writeProfileString("T", row.key, "2", path.c_str()));
+      // The key's line starts behind the last line end before its own.
+      const size_t keyLine = text.find_last_of(u"\r\n", text.size() - 3) + 1;
+      const std::string expected =
+          inForm("", form) + unitsInForm(text.substr(0, keyLine), form) + unitsInForm(row.rewritten, form);
+      const std::string written = testsupport::readTextFile(path);
+      const size_t same = static_cast<size_t>(
+          std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin());
+      EXPECT_TRUE(written == expected) << "the file of " << written.size() << " bytes (" << expected.size()
+                                       << " expected) holds from byte " << same << " on "
+                                       << ::testing::PrintToString(written.substr(same, 24)) << " for "
+                                       << ::testing::PrintToString(expected.substr(same, 24));
     }
   }
 }

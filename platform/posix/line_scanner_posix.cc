@@ -218,7 +218,8 @@ size_t LineScanner::lineEnd(size_t begin) {
 }
 
 size_t LineScanner::unitsEnd(size_t begin, size_t end) const {
-  // A CR at the end may be the first half of a CR LF, a lead surrogate that of a pair.
+  // A CR at the end stays for lineEnd, which tells a lone CR, a line end, from a CR LF by the
+  // unit after it; a lead surrogate stays to be decoded with its partner.
   if (!wide()) return end > begin && data_[end - 1] == '\r' ? end - 1 : end;
   end = begin + (end - begin) / kUnit * kUnit;
   if (end - begin < kUnit) return end;
