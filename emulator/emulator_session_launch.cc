@@ -79,9 +79,24 @@ void applySecuredPort(const char* systemName, const char* profilePath, bool newP
 // secured port.
 enum class ProfileChoice { kExisting, kCopyOfTemplate, kNewlyWritten, kGiveUp };
 
+// No numbered name can be made behind those taken (the first was judged before; where "SYS.ws"
+// just fits and is taken, "SYS (2).ws" is too long): a profile that cannot be made, and the user
+// gets its warning.
+ProfileChoice giveUpForNameNotMade() {
+  tmquivw::showMissingProfileWarning();
+  return ProfileChoice::kGiveUp;
+}
+
 ProfileChoice copyTemplate(char* profilePath, const char* profileDirectory, const char* systemName) {
-  return tmquivw::copyWorkstationProfile(profilePath, profileDirectory, systemName) ? ProfileChoice::kCopyOfTemplate
-                                                                                    : ProfileChoice::kGiveUp;
+  switch (tmquivw::copyWorkstationProfile(profilePath, profileDirectory, systemName)) {
+    case tmquivw::CopyOutcome::kCopied:
+      return ProfileChoice::kCopyOfTemplate;
+    case tmquivw::CopyOutcome::kNameNotMade:
+      return giveUpForNameNotMade();
+    case tmquivw::CopyOutcome::kFailed:
+      return ProfileChoice::kGiveUp;
+  }
+  return ProfileChoice::kGiveUp;
 }
 
 // A new profile under the first numbered name that it can claim; when all are taken, the last
@@ -91,7 +106,7 @@ ProfileChoice writeNumberedProfile(char* profilePath, const char* profileDirecto
     std::string name;
     if (!tmquivw::numberedProfileName(profileDirectory, systemName, number, &name, platform::kPathSeparator,
                                       platform::kDeviceNamesReserved))
-      return ProfileChoice::kGiveUp;
+      return giveUpForNameNotMade();
     putPath(profilePath, name);
     switch (tmquivw::createWorkstationProfile(profilePath, systemName)) {
       case tmquivw::NewProfileOutcome::kTaken:

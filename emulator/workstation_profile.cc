@@ -59,27 +59,27 @@ NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* 
   return NewProfileOutcome::kFailed;
 }
 
-int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName) {
-  if (!profilePath) return 0;
+CopyOutcome copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName) {
+  if (!profilePath) return CopyOutcome::kFailed;
   for (unsigned number = 1; number <= kLastCopyNumber; ++number) {
     std::string name;
     if (!numberedProfileName(directory, systemName, number, &name, platform::kPathSeparator,
                              platform::kDeviceNamesReserved))
-      return 0;
+      return CopyOutcome::kNameNotMade;
     if (platform::pathExists(name.c_str())) continue;
     const uint32_t error = platform::copyFileNoReplace(profilePath, name.c_str());
     // Taken since the existence test (another launch for the system): try the next number.
     if (error == platform::kErrorFileExists || error == platform::kErrorAlreadyExists) continue;
-    if (error != 0) return 0;
+    if (error != 0) return CopyOutcome::kFailed;
     // A copy that keeps the template's host would start the wrong system, and be recorded for it.
     if (!platform::writeProfileString(emulator::kTelnetSection, emulator::kHostNameKey, systemName, name.c_str())) {
       platform::removeFile(name.c_str());
-      return 0;
+      return CopyOutcome::kFailed;
     }
     std::memcpy(profilePath, name.c_str(), name.size() + 1);
-    return 1;
+    return CopyOutcome::kCopied;
   }
-  return 0;
+  return CopyOutcome::kFailed;
 }
 
 int checkWorkstationProfile(const char* profilePath) {

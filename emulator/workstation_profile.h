@@ -32,14 +32,21 @@ enum class NewProfileOutcome {
 // could not be written is removed again.
 NewProfileOutcome createWorkstationProfile(const char* profilePath, const char* systemName);
 
+enum class CopyOutcome {
+  kCopied,       // `profilePath` holds the copy's path
+  kNameNotMade,  // the names before it are taken, and the next numbered name cannot be made
+  kFailed,       // all names taken, or the copy failed
+};
+
 // Copies the profile named in `profilePath` (a buffer of at least kProfilePathSize bytes) to the
 // first free numbered name (1 to 999) of the system in `directory`, sets the copy's host name and
-// puts its path into `profilePath`; 1. Never replaces a file: a name taken meanwhile moves on to
-// the next number. Gives 0, with `profilePath` as it was and nothing written, when no name is
-// free, none can be made (numberedProfileName: no folder, a system name that is no plain file
-// name, or a name too long), or the copy fails; a copy whose host name cannot be written is
-// removed again.
-int copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName);
+// puts its path into `profilePath`: kCopied. Never replaces a file: a name taken meanwhile moves
+// on to the next number. Otherwise `profilePath` stays as it was and nothing is written:
+// kNameNotMade when the names tried are taken and the next cannot be made (numberedProfileName:
+// no folder, a system name that is no plain file name, or a name too long, as "SYS (2).ws" is
+// where "SYS.ws" just fits and is taken), kFailed when all are taken or the copy fails; a copy
+// whose host name cannot be written is removed again.
+CopyOutcome copyWorkstationProfile(char* profilePath, const char* directory, const char* systemName);
 
 // 1 when `profilePath` names a file that opens for reading. Otherwise shows the missing-profile
 // warning (showMissingProfileWarning) and gives 0.

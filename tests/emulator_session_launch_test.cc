@@ -715,10 +715,16 @@ TEST_F(EmulatorSessionLaunch, ACommandLineOverThePlatformsLimitStartsNothing) {
 TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderNamesNoNewProfile) {
   const std::string tooLong = temp().file(std::string(260 - temp().path().size() - 1 - 8, 'f'));
   ASSERT_EQ(joinPath(tooLong, "SYS1.ws").size(), 260u);
+  // The first name just fits and is taken; "SYS1 (2).ws" does not fit.
+  const std::string fullOnceTaken = temp().file(std::string(259 - temp().path().size() - 1 - 8, 'f'));
+  const std::string taken = joinPath(fullOnceTaken, "SYS1.ws");
+  ASSERT_EQ(taken.size(), 259u);
+  testsupport::makeFolder(fullOnceTaken);
+  writeTextFile(taken, kTakenProfile);
   testsupport::makeFolder(joinPath(suiteEmulatorFolder(), "PRIVATE"));
   for (const bool templateOpens : {false, true}) {
     if (templateOpens) writeTextFile(privateDefaultProfile(), kTemplate);
-    for (const std::string& folder : {std::string(), tooLong}) {
+    for (const std::string& folder : {std::string(), tooLong, fullOnceTaken}) {
       SCOPED_TRACE(std::to_string(folder.size()) + (templateOpens ? ", template copy" : ", written anew"));
       setAdmin("Defaults", "ProfileDirectory", folder.c_str());
       testsupport::removeFile(traceFile());
@@ -732,6 +738,8 @@ TEST_F(EmulatorSessionLaunch, AnEmptyOrTooLongProfileFolderNamesNoNewProfile) {
   const std::string atTheRoot = joinPath("", "SYS1.ws");
   EXPECT_FALSE(testsupport::fileExists(atTheRoot)) << "a profile was written at the root";
   testsupport::removeFile(atTheRoot);
+  EXPECT_EQ(testsupport::folderEntries(fullOnceTaken), std::vector<std::string>{"SYS1.ws"});
+  EXPECT_EQ(readTextFile(taken), kTakenProfile);
   expectNothingStarted();
 }
 

@@ -63,10 +63,11 @@ int32_t startNvg(const char* systemName, int32_t showCommand) TMQUIVW_NOEXCEPT;
    recorded profile that exists is started whatever the system name; a system name that is
    empty, "." or "..", holds one of < > : " / \ | ? * or a control character, or is a device name
    where the platform has them, names no new profile (no copy, no numbered one), and neither does
-   an empty or too-long profile folder nor one whose profile path would not stay one quoted
-   argument: nothing is then written or recorded, and the missing-profile warning is shown. A
-   null system name without a profile, a given profile holding a double quote, or no emulator
-   directory, starts nothing. Always 0; the outcome shows in the trace lines. */
+   an empty or too-long profile folder (one where the next numbered name to try does not fit, as
+   "SYS (2).ws" where "SYS.ws" just fits and is taken) nor one whose profile path would not stay
+   one quoted argument: nothing is then written or recorded, and the missing-profile warning is
+   shown. A null system name without a profile, a given profile holding a double quote, or no
+   emulator directory, starts nothing. Always 0; the outcome shows in the trace lines. */
 int32_t startLmrTerm(const char* systemName, const char* profile, int32_t showCommand) TMQUIVW_NOEXCEPT;
 
 /* @20: starts the program of a command line for a host system. The command line is cut at its
