@@ -265,6 +265,9 @@ TEST_F(ProfileFilePosix, WithoutUnnamedFilesANewFileTakesAHiddenRandomName) {
         seccomp_release(filter);
         if (open(folder_.c_str(), O_TMPFILE | O_RDWR, 0600) >= 0 || errno != EOPNOTSUPP) return 2;
         if (!platform::writeProfileString("S", "k", "2", path.c_str())) return 3;
+        // Replaced, not rewritten in place: the new file is made while the old one still holds its
+        // number. (After many replacements a number may come back, so this is asked here.)
+        if (statusOf(path).st_ino == old) return 6;
         if (!leftovers(folder_).empty()) return 4;
         std::mt19937 random(3);
         for (int round = 0; round < 10; ++round) {
@@ -281,8 +284,7 @@ TEST_F(ProfileFilePosix, WithoutUnnamedFilesANewFileTakesAHiddenRandomName) {
         return 0;
       },
       false);
-  EXPECT_EQ(result, 0);
-  EXPECT_NE(statusOf(path).st_ino, old) << "replaced";
+  EXPECT_EQ(result, 0) << "6: the first save did not replace the file";
   const std::string content = testsupport::readTextFile(path);
   const std::string tail = "\r\nfill=" + std::string(4 * 1024 * 1024, 'f') + "\r\n";
   EXPECT_TRUE(content.rfind("[S]\r\nk=", 0) == 0 && content.size() > tail.size() &&
